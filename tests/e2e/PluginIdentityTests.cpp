@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "tests/host/VstHost.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    std::unique_ptr<VstHost> loadPlugin()
+    {
+        auto host = std::make_unique<VstHost> (pluginUnderTest());
+        EXPECT_TRUE (host->isLoaded()) << pluginUnderTest() << ": " << host->loadError();
+        return host;
+    }
+
+    constexpr VstInt32 fourCC (const char (&s)[5])
+    {
+        return (VstInt32) (((unsigned) s[0] << 24) | ((unsigned) s[1] << 16) | ((unsigned) s[2] << 8) | (unsigned) s[3]);
+    }
+}
+
+TEST (PluginIdentity, ReportsNameVendorIdVersionAndCategory)
+{
+    auto host = loadPlugin();
+    ASSERT_TRUE (host->isLoaded());
+    auto* effect = host->getEffect();
+
+    EXPECT_EQ (host->getString (effGetEffectName), "Sorvela");
+    EXPECT_EQ (host->getString (effGetProductString), "Sorvela");
+    EXPECT_EQ (host->getString (effGetVendorString), "Tessiq");
+    EXPECT_EQ (effect->uniqueID, fourCC ("zbwt"));
+    EXPECT_EQ (effect->version, 0x00010201);
+    EXPECT_EQ (host->dispatch (effGetVendorVersion), 0x00010201);
+    EXPECT_EQ (host->dispatch (effGetPlugCategory), 1);  // effect
+    EXPECT_EQ (host->dispatch (effGetVstVersion), 2400);
+    EXPECT_EQ (effect->numInputs, 2);
+    EXPECT_EQ (effect->numOutputs, 2);
+    EXPECT_EQ (effect->numPrograms, 1);
+    EXPECT_TRUE (effect->flags & effFlagsHasEditor);
+    EXPECT_TRUE (effect->flags & effFlagsCanReplacing);
+    EXPECT_TRUE (effect->flags & effFlagsProgramChunks);
+    EXPECT_FALSE (effect->flags & effFlagsIsSynth);
+}
+
+TEST (PluginIdentity, ExposesThirteenParametersWithNamesLabelsAndTexts)
+{
+    auto host = loadPlugin();
+    ASSERT_TRUE (host->isLoaded());
+    ASSERT_EQ (host->getEffect()->numParams, 13);
+
+    struct Row { const char* name; const char* label; float defaultValue; const char* display; };
+    const Row rows[] = {
+        { "Detector Low freq",         "",   0.654653668f, "0.6546537" },
+        { "Detector High freq",        "",   0.96362412f,  "0.9636241" },
+        { "Supressor Low freq",        "",   0.515079975f, "0.5150800" },
+        { "Supressor High freq",       "",   0.878148019f, "0.8781480" },
+        { "Threshold",                 "",   0.372054011f, "0.3720540" },
+        { "Ratio",                     "",   0.621212006f, "0.6212120" },
+        { "Sensitivity",               "",   0.332f,       "0.3320000" },
+        { "Listener Solo",             "",   0.0f,         "0.0000000" },
+        { "Supressor band split type", "",   0.0f,         "0.0000000" },
+        { "Attack",                    "ms", 4.0f / 99.0f, "5.0000000" },
+        { "Release",                   "ms", 49.0f / 249.0f, "50.0000000" },
+        { "Link",                      "",   0.0f,         "Off" },
+        { "Bypass",                    "",   0.0f,         "Off" },
+    };
+
+    for (int n = 0; n < 13; ++n)
+    {
+        SCOPED_TRACE (rows[n].name);
+        EXPECT_EQ (host->getString (effGetParamName, n), rows[n].name);
+        EXPECT_EQ (host->getString (effGetParamLabel, n), rows[n].label);
+        EXPECT_EQ (host->getString (effGetParamDisplay, n), rows[n].display);
+        EXPECT_NEAR (host->getParameter (n), rows[n].defaultValue, 1e-7f);
+    }
+
+    host->setParameter (12, 1.0f);
+    EXPECT_EQ (host->getString (effGetParamDisplay, 12), "On");
+    host->setParameter (9, 1.0f);
+    EXPECT_EQ (host->getString (effGetParamDisplay, 9), "100.0000000");
+}
+
+TEST (PluginIdentity, ReportsTheLookaheadAsInitialDelay)
+{
+    auto host = loadPlugin();
+    ASSERT_TRUE (host->isLoaded());
+    EXPECT_EQ (host->getEffect()->initialDelay, 221);
+
+    struct Case { double rate; int latency; };
+    for (const auto& c : { Case { 22050.0, 221 }, Case { 44100.0, 221 }, Case { 48000.0, 240 },
+                           Case { 96000.0, 480 }, Case { 176400.0, 882 } })
+    {
+        host->prepare (c.rate, 512);
+        EXPECT_EQ (host->getEffect()->initialDelay, c.latency) << c.rate << " Hz";
+    }
+}
+
+TEST (PluginIdentity, ProcessesStereoAtCommonRatesAndBlockSizes)
+{
+    for (double rate : { 44100.0, 48000.0 })
+        for (int blockSize : { 1, 512, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << blockSize);
+            auto host = loadPlugin();
+            ASSERT_TRUE (host->isLoaded());
+            host->prepare (rate, blockSize);
+
+            const size_t length = 3 * 4096 + 17;
+            std::vector<std::vector<float>> audio (2, std::vector<float> (length));
+            for (size_t i = 0; i < length; ++i)
+            {
+                audio[0][i] = 0.5f * std::sin (0.05f * (float) i);
+                audio[1][i] = 0.25f * std::sin (0.11f * (float) i);
+            }
+            host->process (audio, blockSize);
+
+            for (const auto& channel : audio)
+                for (float x : channel)
+                    ASSERT_TRUE (std::isfinite (x));
+        }
+}
+
+TEST (PluginIdentity, OpensAndClosesRepeatedly)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        auto host = loadPlugin();
+        ASSERT_TRUE (host->isLoaded());
+        host->prepare (44100.0, 256);
+        host->suspend();
+    }
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/SorvelaAudioProcessor.h"
+
+namespace
+{
+    using Set = juce::AudioChannelSet;
+
+    juce::AudioProcessor::BusesLayout layoutOf (std::vector<Set> inputs, std::vector<Set> outputs)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        for (auto& s : inputs)  layout.inputBuses.add (s);
+        for (auto& s : outputs) layout.outputBuses.add (s);
+        return layout;
+    }
+}
+
+TEST (Processor, IdentityAndHostAnswers)
+{
+    SorvelaAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "Sorvela");
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_FALSE (processor.detailsExpanded);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+}
+
+TEST (Processor, ParametersFollowTheTable)
+{
+    SorvelaAudioProcessor processor;
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), 13);
+
+    const char* ids[] = { "Detector Low freq", "Detector High freq", "Supressor Low freq", "Supressor High freq",
+                          "Threshold", "Ratio", "Sensitivity", "Listener Solo", "Supressor band split type",
+                          "Attack", "Release", "Link", "Bypass" };
+    const char* names[] = { "Detector Low freq", "Detector High freq", "Supressor Low freq", "Supressor High freq",
+                            "Threshold", "Ratio", "Sensitivity", "Listener Solo", "Supressor band split type",
+                            "Attack", "Release", "Link", "Bypass" };
+
+    for (int n = 0; n < 13; ++n)
+    {
+        SCOPED_TRACE (ids[n]);
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[n]);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getParameterIndex(), n);
+        EXPECT_EQ (parameter->getParameterID(), ids[n]);
+        EXPECT_EQ (parameter->getName (64), names[n]);
+        EXPECT_EQ (parameter->getVersionHint(), 1);
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), kParameterSpecs[(size_t) n].normalisedDefault());
+        EXPECT_FLOAT_EQ (parameter->getValue(), kParameterSpecs[(size_t) n].normalisedDefault());
+        EXPECT_EQ (parameter->getLabel(), n == 9 || n == 10 ? "ms" : "");
+        EXPECT_EQ (&processor.getParameterObject (n), parameter);
+    }
+
+    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameters[11]), nullptr);
+    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameters[12]), nullptr);
+    auto* attack = dynamic_cast<juce::AudioParameterFloat*> (parameters[9]);
+    ASSERT_NE (attack, nullptr);
+    EXPECT_EQ (attack->range.start, 1.0f);
+    EXPECT_EQ (attack->range.end, 100.0f);
+    EXPECT_EQ (attack->range.interval, 0.0f);
+    EXPECT_EQ (attack->range.skew, 1.0f);
+    EXPECT_FLOAT_EQ (attack->get(), 5.0f);
+}
+
+TEST (Processor, BusLayouts)
+{
+    SorvelaAudioProcessor processor;
+    struct Case { const char* what; juce::AudioProcessor::BusesLayout layout; bool supported; };
+    const Case cases[] = {
+        { "mono to mono",       layoutOf ({ Set::mono() },   { Set::mono() }),   true },
+        { "stereo to stereo",   layoutOf ({ Set::stereo() }, { Set::stereo() }), true },
+        { "mono to stereo",     layoutOf ({ Set::mono() },   { Set::stereo() }), false },
+        { "stereo to mono",     layoutOf ({ Set::stereo() }, { Set::mono() }),   false },
+        { "no input bus",       layoutOf ({},                { Set::stereo() }), false },
+        { "no buses at all",    layoutOf ({},                {}),                false },
+        { "LCR to LCR",         layoutOf ({ Set::createLCR() }, { Set::createLCR() }), false },
+        { "quad to quad",       layoutOf ({ Set::quadraphonic() }, { Set::quadraphonic() }), false },
+        { "disabled to disabled", layoutOf ({ Set::disabled() }, { Set::disabled() }), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.checkBusesLayoutSupported (c.layout), c.supported) << c.what;
+}
+
+TEST (Processor, AAXIdentifiers)
+{
+    SorvelaAudioProcessor processor;
+    const juce::AudioProcessor& base = processor;
+    struct Case { Set in, out; bool audioSuite; juce::int32 expected; };
+    const Case cases[] = {
+        { Set::mono(),   Set::mono(),   false, 0x6A636161 },  // 'jcaa'
+        { Set::stereo(), Set::stereo(), false, 0x6A636261 },  // 'jcab'
+        { Set::mono(),   Set::stereo(), false, base.AudioProcessor::getAAXPluginIDForMainBusConfig (Set::mono(), Set::stereo(), false) },
+        { Set::mono(),   Set::mono(),   true,  base.AudioProcessor::getAAXPluginIDForMainBusConfig (Set::mono(), Set::mono(), true) },
+        { Set::stereo(), Set::stereo(), true,  base.AudioProcessor::getAAXPluginIDForMainBusConfig (Set::stereo(), Set::stereo(), true) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (c.in, c.out, c.audioSuite), c.expected)
+            << c.in.getDescription() << " -> " << c.out.getDescription() << (c.audioSuite ? " (AudioSuite)" : "");
+
+    // JUCE's scheme puts the stem formats in the low bytes: mono to stereo is 'jcaa' + 0x0102.
+    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (Set::mono(), Set::stereo(), false), 0x6A636161 + 0x0102);
+
+    const auto& client = processor.getAAXClientExtensions();
+    EXPECT_EQ (client.monoToMonoId, 0x6A636161);
+    EXPECT_EQ (client.stereoToStereoId, 0x6A636261);
+    EXPECT_EQ (client.monoToStereoId, -1);
+    EXPECT_EQ (client.getPageFileName(), "");
+    EXPECT_EQ (client.getPresetDirectory(), "");
+}
