@@ -20,7 +20,7 @@ run_ctest "$build"
 if [ "${SORVELA_SKIP_SANITIZERS:-0}" != 1 ]; then
     sanitize=${SORVELA_SANITIZE_BUILD_DIR:-build-sanitize}
     CC=clang CXX=clang++ cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+        -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" \
         -DSORVELA_SANITIZE=ON -DSORVELA_FUZZ=ON -DSORVELA_BENCHMARKS=OFF
     cmake --build "$sanitize" --parallel "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
