@@ -3,7 +3,12 @@
 // A small VST2 host of our own: loads the built plug-in with dlopen and drives it
 // through the FST interface, the way a DAW would.
 
+// In namespace Vst2 as in JUCE's wrapper, so the entry point's type is the same on both sides.
+namespace Vst2
+{
 #include <pluginterfaces/fst/aeffectx.h>
+}
+using namespace Vst2;
 
 #include <string>
 #include <vector>
