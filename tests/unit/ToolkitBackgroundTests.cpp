@@ -2,15 +2,10 @@
 
 #include "toolkit/TQBackground.h"
 
+using toolkit_test::solidImage;
+
 namespace
 {
-juce::Image solidImage (int w, int h, juce::Colour colour)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), colour);
-    return image;
-}
-
 // An element that notes when the walk reaches it.
 struct LoggingElement : juce::Component, TQBackgroundElement
 {

@@ -5,23 +5,11 @@
 
 using toolkit_test::mouseAt;
 
+using toolkit_test::solidImage;
+using toolkit_test::paintOf;
+
 namespace
 {
-juce::Image solidImage (int w, int h, juce::Colour colour)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), colour);
-    return image;
-}
-
-juce::Image paintOf (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paint (g);
-    return image;
-}
-
 using Lines = std::vector<std::string>;
 
 struct Log

@@ -6,6 +6,8 @@ using toolkit_test::mouseAt;
 using toolkit_test::RecordingParameterDelegate;
 using toolkit_test::wheelBy;
 
+using toolkit_test::paintOf;
+
 namespace
 {
 using Lines = std::vector<std::string>;
@@ -25,14 +27,6 @@ struct KnobFixture
     TQImageKnob knob;
     RecordingParameterDelegate delegate;
 };
-
-juce::Image paintOf (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paint (g);
-    return image;
-}
 
 // Where the light dot of the fallback drawing is, by its centre of mass.
 juce::Point<float> dotCentre (const juce::Image& image)

@@ -4,15 +4,10 @@
 
 using toolkit_test::mouseAt;
 
+using toolkit_test::solidImage;
+
 namespace
 {
-juce::Image solidImage (int w, int h, juce::Colour colour)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), colour);
-    return image;
-}
-
 struct ListLog : TQList::Delegate
 {
     void itemSelected (TQList*, TQListItem* item) override { lines.push_back ("selected " + std::to_string (item->id)); }

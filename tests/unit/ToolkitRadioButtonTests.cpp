@@ -5,6 +5,8 @@
 using toolkit_test::mouseAt;
 using toolkit_test::RecordingParameterDelegate;
 
+using toolkit_test::paintOf;
+
 namespace
 {
 using Lines = std::vector<std::string>;
@@ -37,13 +39,6 @@ struct RadioFixture
     RecordingParameterDelegate delegate;
 };
 
-juce::Image paintOf (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paint (g);
-    return image;
-}
 } // namespace
 
 TEST (ToolkitRadioButtons, ValueSelectsButtonByMappingMode)

@@ -54,6 +54,22 @@ inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y, juce::Mod
                              clicks, false);
 }
 
+inline juce::Image solidImage (int w, int h, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, w, h, false);
+    image.clear (image.getBounds(), colour);
+    return image;
+}
+
+// What a component's own paint draws, on a transparent image of its size.
+inline juce::Image paintOf (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paint (g);
+    return image;
+}
+
 inline juce::MouseWheelDetails wheelBy (float deltaY)
 {
     juce::MouseWheelDetails wheel {};
