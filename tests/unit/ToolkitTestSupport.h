@@ -17,33 +17,34 @@ namespace toolkit_test
 // yet, so the request fails with BadAtom and Xlib ends the process. Creating the atoms before
 // JUCE opens its display, and keeping this connection open so that the server does not
 // reset and forget them, lets real windows open under a bare Xvfb.
-inline bool internWindowManagerAtoms()
+inline void* openDisplayWithWindowManagerAtoms()
 {
     if (std::getenv ("DISPLAY") == nullptr)
-        return false;
+        return nullptr;
 
     auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (x11 == nullptr)
-        return false;
+        return nullptr;
 
     using OpenDisplay = void* (*) (const char*);
     using InternAtom = unsigned long (*) (void*, const char*, int);
     auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
     auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
     if (openDisplay == nullptr || internAtom == nullptr)
-        return false;
+        return nullptr;
 
     auto* display = openDisplay (nullptr);
     if (display == nullptr)
-        return false;
+        return nullptr;
 
     for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
                         "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
         internAtom (display, name, 0);
-    return true;
+    return display;
 }
 
-inline const bool windowManagerAtomsInterned = internWindowManagerAtoms();
+// Held open for the life of the process: the server forgets atoms when its last client goes.
+inline void* const windowManagerAtomsDisplay = openDisplayWithWindowManagerAtoms();
 
 // A mouse event for a component's own handlers, at a position relative to it.
 inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y, juce::ModifierKeys mods = {}, int clicks = 1)
