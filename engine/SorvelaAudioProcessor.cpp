@@ -1,6 +1,7 @@
 #include "engine/SorvelaAudioProcessor.h"
 
 #include "editor/SorvelaAudioProcessorEditor.h"
+#include "engine/PluginState.h"
 
 SorvelaAudioProcessor::SorvelaAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -10,6 +11,10 @@ SorvelaAudioProcessor::SorvelaAudioProcessor()
 {
     addParametersFromTable();
     setDspSampleRate (dspSampleRate);
+
+    // Marks the factory default as current without reading it: the parameters already
+    // hold the table's defaults.
+    presetLibrary.findPreset ("General", "Default");
 }
 
 SorvelaAudioProcessor::~SorvelaAudioProcessor() = default;
@@ -107,8 +112,87 @@ void SorvelaAudioProcessor::setCurrentProgram (int) {}
 const juce::String SorvelaAudioProcessor::getProgramName (int) { return {}; }
 void SorvelaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void SorvelaAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void SorvelaAudioProcessor::setStateInformation (const void*, int) {}
+void SorvelaAudioProcessor::getStateInformation (juce::MemoryBlock& destData) { writeState (destData, false); }
+void SorvelaAudioProcessor::setStateInformation (const void* data, int sizeInBytes) { readState (data, sizeInBytes, false); }
+
+void SorvelaAudioProcessor::writeState (juce::MemoryBlock& dest, bool presetOnly)
+{
+    PluginState state;
+    for (int index = 0; index < ParameterIndex::count; ++index)
+        state.parameterValues[(size_t) index] = getParameterValue (index);
+
+    state.detailsFlag = detailsExpanded;
+
+    const auto& current = presetLibrary.current;
+    if (current.valid)
+    {
+        const auto& categories = presetLibrary.categories;
+        state.hasPresetReference = true;
+        state.categoryHash = juce::isPositiveAndBelow (current.categoryIndex, categories.size())
+                                 ? categories.getReference (current.categoryIndex).name.hashCode()
+                                 : juce::String().hashCode();
+        state.presetHash = current.name.hashCode();
+    }
+
+    juce::MemoryOutputStream out (dest, true);
+    state.writeTo (out, presetOnly);
+}
+
+void SorvelaAudioProcessor::readState (const void* data, int size, bool presetOnly)
+{
+    if (data == nullptr || size <= 0)
+        return;
+
+    const auto decoded = PluginState::decode (data, size);
+
+    for (int index = 0; index < ParameterIndex::count; ++index)
+    {
+        const auto& change = decoded.parameters[(size_t) index];
+        auto& parameter = getParameterObject (index);
+
+        if (change.change == PluginState::Decoded::Change::setValue)
+            parameter.setValueNotifyingHost (change.value);
+        else if (change.change == PluginState::Decoded::Change::setDefault)
+            parameter.setValueNotifyingHost (parameter.getDefaultValue());
+    }
+
+    // A blob cut short inside its values is applied only as far as it goes.
+    if (! decoded.complete)
+        return;
+
+    if (! presetOnly)
+    {
+        if (decoded.hasPresetReference)
+            selectPresetByHashes (decoded.categoryHash, decoded.presetHash);
+
+        detailsExpanded = decoded.detailsFlag;
+    }
+
+    sendChangeMessage();
+}
+
+void SorvelaAudioProcessor::selectPresetByHashes (juce::int32 categoryHash, juce::int32 presetHash)
+{
+    const auto& categories = presetLibrary.categories;
+
+    for (const auto& category : categories)
+    {
+        if (category.name.hashCode() != categoryHash)
+            continue;
+
+        for (const auto& entry : category.presets)
+        {
+            if (entry.name.hashCode() == presetHash)
+            {
+                if (! presetLibrary.selectPreset (category.index, entry.index))
+                    presetLibrary.current.valid = false;
+                return;
+            }
+        }
+    }
+
+    presetLibrary.current.valid = false;
+}
 
 juce::int32 SorvelaAudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
                                                                    const juce::AudioChannelSet& mainOutputLayout,

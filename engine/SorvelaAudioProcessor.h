@@ -4,6 +4,8 @@
 
 #include "engine/AAXClient.h"
 #include "engine/ParameterSpecs.h"
+#include "engine/TQGlobalSettings.h"
+#include "presets/PresetLibrary.h"
 
 class SorvelaAudioProcessor : public juce::AudioProcessor,
                               public juce::ChangeBroadcaster
@@ -39,6 +41,13 @@ public:
 
     void setDspSampleRate (float sampleRate);
 
+    // The state blob, for the host (presetOnly false) and for preset files (true).
+    void writeState (juce::MemoryBlock& dest, bool presetOnly);
+    void readState (const void* data, int size, bool presetOnly);
+
+    TQGlobalSettings& getSettings() noexcept       { return settings; }
+    PresetLibrary& getPresetLibrary() noexcept     { return presetLibrary; }
+
     // Normalised value of a parameter, read without any lookup by name.
     float getParameterValue (int index) const noexcept { return parameterObjects[(size_t) index]->getValue(); }
     juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
@@ -52,6 +61,12 @@ private:
     std::array<juce::RangedAudioParameter*, ParameterIndex::count> parameterObjects {};
 
     void addParametersFromTable();
+    void selectPresetByHashes (juce::int32 categoryHash, juce::int32 presetHash);
+
+    // Keep these two last: they are built after every signal member and destroyed
+    // before any, and the constructor body that adds the parameters runs after them.
+    TQGlobalSettings settings;
+    PresetLibrary presetLibrary { 0x01000000, "sorvelapreset", -1, "Factory Presets", "User Presets", "Sorvela" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelaAudioProcessor)
 };

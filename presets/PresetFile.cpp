@@ -1,0 +1,229 @@
+#include "presets/PresetFile.h"
+#include "presets/PresetLibrary.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+
+bool PresetFileHeader::startsWithManufacturerCode (const void* data, int size) noexcept
+{
+    return data != nullptr && size >= 4 && juce::ByteOrder::littleEndianInt (data) == manufacturerCode;
+}
+
+PresetFileHeader PresetFileHeader::read (const void* data) noexcept
+{
+    const auto* bytes = static_cast<const char*> (data);
+    PresetFileHeader header;
+    header.manufacturer = juce::ByteOrder::littleEndianInt (bytes);
+    header.plugin = juce::ByteOrder::littleEndianInt (bytes + 4);
+    header.version = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 8);
+    header.totalLength = juce::ByteOrder::littleEndianInt (bytes + 12);
+    return header;
+}
+
+void PresetFileHeader::write (void* destination) const noexcept
+{
+    const juce::uint32 fields[] = { manufacturer, plugin, (juce::uint32) version, totalLength };
+    auto* bytes = static_cast<char*> (destination);
+
+    for (auto field : fields)
+    {
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian (field);
+        std::memcpy (bytes, &littleEndian, sizeof (littleEndian));
+        bytes += sizeof (littleEndian);
+    }
+}
+
+std::optional<PresetBodyRange> findPresetBody (const void* data, int size, juce::int32 expectedRawSize) noexcept
+{
+    if (data == nullptr || size < 4)
+        return std::nullopt;
+
+    if (PresetFileHeader::startsWithManufacturerCode (data, size))
+    {
+        // Data that starts like a header is never taken for a bare body.
+        if (size < PresetFileHeader::size + 1 || PresetFileHeader::read (data).totalLength != (juce::uint32) size)
+            return std::nullopt;
+
+        return PresetBodyRange { PresetFileHeader::size, size - PresetFileHeader::size };
+    }
+
+    if (expectedRawSize != -1 && expectedRawSize != size)
+        return std::nullopt;
+
+    return PresetBodyRange { 0, size };
+}
+
+void prependPresetFileHeader (juce::MemoryBlock& block, juce::int32 version)
+{
+    const auto bodySize = block.getSize();
+    PresetFileHeader header;
+    header.version = version;
+    header.totalLength = (juce::uint32) (bodySize + PresetFileHeader::size);
+
+    char headerBytes[PresetFileHeader::size];
+    header.write (headerBytes);
+    block.insert (headerBytes, sizeof (headerBytes), 0);
+}
+
+//==============================================================================
+void PresetLibrary::prependPresetFileHeader (juce::MemoryBlock& block) const
+{
+    ::prependPresetFileHeader (block, version);
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetLibrary::parsePresetData (const void* data, int size) const
+{
+    const auto body = findPresetBody (data, size, expectedRawSize);
+    if (! body)
+        return nullptr;
+
+    return std::make_unique<juce::MemoryBlock> (static_cast<const char*> (data) + body->offset, (size_t) body->size);
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetLibrary::loadFileData (const juce::String& path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+
+    const auto file = paths.userDataFolder.getChildFile (path);
+
+    // Opened without blocking and checked on the open descriptor: a FIFO or device
+    // named like a preset must not hang a scan, and the size that is checked is the
+    // size of what is read.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+
+    std::unique_ptr<juce::MemoryBlock> content;
+    struct stat info {};
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= PresetFileHeader::maximumFileSize)
+    {
+        content = std::make_unique<juce::MemoryBlock> ((size_t) info.st_size);
+        auto* destination = static_cast<char*> (content->getData());
+        size_t total = 0;
+
+        while (total < (size_t) info.st_size)
+        {
+            const auto got = ::read (fd, destination + total, (size_t) info.st_size - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            total += (size_t) got;
+        }
+
+        // A file that changed size under us is not trusted.
+        char extra;
+        if (total != (size_t) info.st_size || ::read (fd, &extra, 1) > 0)
+            content.reset();
+    }
+
+    ::close (fd);
+    return content;
+}
+
+bool PresetLibrary::isPresetFile (const juce::File& file) const
+{
+    const auto content = loadFileData (file.getFullPathName());
+    return content != nullptr && findPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
+}
+
+bool PresetLibrary::isSafePresetName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
+            return false;
+    }
+
+    return true;
+}
+
+bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content)
+{
+    // The temporary name does not end in the preset extension, so a scan never lists it.
+    const juce::File temporary (target.getFullPathName() + ".tmp"
+                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    juce::TemporaryFile temporaryFile (target, temporary);
+
+    {
+        juce::FileOutputStream out (temporaryFile.getFile(), 8192);
+        if (! out.openedOk() || ! out.write (content.getData(), content.getSize()))
+            return false;
+
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // A short write (a full disk, a size limit) is not always reported as an error.
+    if (temporaryFile.getFile().getSize() != (juce::int64) content.getSize())
+        return false;
+
+    return temporaryFile.overwriteTargetFileWithTemporary();
+}
+
+void PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category)
+{
+    if (! juce::isPositiveAndBelow (category, categories.size()) || ! categories.getReference (category).isUser)
+        return;
+
+    // A typed name that would reach outside the folder is refused like a factory target:
+    // nothing is written and nothing changes.
+    if (! isSafePresetName (name))
+        return;
+
+    prependPresetFileHeader (state);
+    const auto fileName = name + "." + extension;
+
+    auto folder = paths.userDataFolder;
+    bool folderUsable = true;
+
+    juce::StringArray pieces;
+    pieces.addTokens (userFolderName, "/", {});
+    for (const auto& piece : pieces)
+    {
+        folder = folder.getChildFile (piece);
+
+        if (folder.isDirectory())
+            continue;
+
+        if (folder.exists())
+        {
+            std::cout << "Invalid path (pathname is file)" << std::endl;
+            folderUsable = false;
+            break;
+        }
+
+        folder.createDirectory();
+    }
+
+    if (folderUsable)
+        replaceFileContent (juce::File (folder.getFullPathName() + "/" + fileName), state);
+
+    scanCategory (category, false);
+
+    // On a file system that tells case apart, an older file differing only in case is
+    // still there: the file just written is preferred over it.
+    const auto previous = current;
+    const auto& presets = categories.getReference (category).presets;
+    const PresetEntry* found = nullptr;
+
+    for (const auto& entry : presets)
+        if (entry.name == name) { found = &entry; break; }
+
+    if (found == nullptr)
+        for (const auto& entry : presets)
+            if (entry.name.compareIgnoreCase (name) == 0) { found = &entry; break; }
+
+    current = found != nullptr ? *found : previous;
+}

@@ -1,0 +1,199 @@
+#include "presets/PresetLibrary.h"
+
+PresetLibrary::PresetLibrary (juce::int32 fileVersion, const juce::String& fileExtension, juce::int32 rawSize,
+                              const juce::String& factoryFolder, const juce::String& userFolder,
+                              const juce::String& productName)
+    : version (fileVersion),
+      extension (fileExtension),
+      expectedRawSize (rawSize),
+      paths (productName),
+      factoryFolderName (factoryFolder),
+      userFolderName (userFolder)
+{
+    rescanPresets();
+}
+
+void PresetLibrary::clearCategories()
+{
+    categories.clear();
+}
+
+void PresetLibrary::rescanPresets()
+{
+    clearCategories();
+    categories.minimiseStorageOverheads();
+
+    // Nothing is current while the folders are read; callers that want the previous
+    // preset back ask for it by name afterwards.
+    current.valid = false;
+    current.name = "missing preset";
+
+    const auto appendAndScan = [this] (bool isUser, const juce::String& name, const juce::String& folder, bool strip)
+    {
+        PresetCategory category;
+        category.isUser = isUser;
+        category.name = name;
+        category.folder = folder;
+        category.index = categories.size();
+        categories.add (category);
+        scanCategory (category.index, strip);
+    };
+
+    for (const auto& sub : listChildFilesSorted (getFactoryFolder(), juce::File::findDirectories, "*"))
+        appendAndScan (false, displayNameFromFileName (sub.getFileName(), false), sub.getFileName(), false);
+
+    for (const auto& sub : listChildFilesSorted (getUserPresetsFolder(), juce::File::findDirectories, "*"))
+        appendAndScan (true, displayNameFromFileName (sub.getFileName(), false),
+                       userFolderName + "/" + sub.getFileName(), true);
+
+    appendAndScan (true, userFolderName, userFolderName, false);
+}
+
+juce::File PresetLibrary::getCategoryFolder (const PresetCategory& category) const
+{
+    return category.isUser ? paths.userDataFolder.getChildFile (category.folder)
+                           : paths.sharedDataFolder.getChildFile (factoryFolderName + "/" + category.folder);
+}
+
+bool PresetLibrary::scanCategory (int index, bool stripPrefixes)
+{
+    if (! juce::isPositiveAndBelow (index, categories.size()))
+        return false;
+
+    auto& category = categories.getReference (index);
+    const auto folder = getCategoryFolder (category);
+
+    if (! folder.exists())
+        return false;
+
+    category.presets.clear();
+    category.presets.minimiseStorageOverheads();
+
+    const bool keepPrefix = stripPrefixes ? false : category.isUser;
+
+    for (const auto& file : listChildFilesSorted (folder, juce::File::findFiles, "*." + extension))
+    {
+        if (! isPresetFile (file))
+            continue;
+
+        PresetEntry entry;
+        entry.valid = true;
+        entry.name = displayNameFromFileName (file.getFileName(), keepPrefix);
+        entry.index = category.presets.size();
+        entry.categoryIndex = index;
+        entry.isUser = category.isUser;
+        entry.path = file.getFullPathName();
+        category.presets.add (entry);
+
+        // The current preset follows its file to its new position.
+        if (current.valid && current.categoryIndex == index && current.name == entry.name)
+            current = entry;
+    }
+
+    return true;
+}
+
+juce::Array<juce::File> PresetLibrary::listChildFilesSorted (const juce::File& folder, int whatToLookFor,
+                                                             const juce::String& wildcard)
+{
+    juce::Array<juce::File> children;
+
+    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+        return children;
+
+    // Non-recursive, so a link that points back up the tree cannot make this loop.
+    for (const auto& child : juce::RangedDirectoryIterator (folder, false, wildcard, whatToLookFor,
+                                                            juce::File::FollowSymlinks::yes))
+        children.add (child.getFile());
+
+    // Case is ignored as on the file systems the presets were first made on; the exact
+    // comparison only breaks ties, so the order never depends on the directory's.
+    std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        const auto ignoringCase = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
+        return ignoringCase != 0 ? ignoringCase < 0 : a.getFullPathName().compare (b.getFullPathName()) < 0;
+    });
+
+    return children;
+}
+
+juce::String PresetLibrary::displayNameFromFileName (const juce::String& fileName, bool keepPrefix)
+{
+    juce::String name = fileName;
+
+    if (! keepPrefix)
+    {
+        juce::StringArray pieces;
+        pieces.addTokens (fileName, "_", {});
+        if (pieces.size() < 2)
+            return "Unknown name";
+
+        pieces.remove (0);
+        name = pieces.joinIntoString ("_");
+    }
+
+    juce::StringArray pieces;
+    pieces.addTokens (name, ".", {});
+    if (pieces.size() < 2)
+        return name;
+
+    pieces.remove (pieces.size() - 1);
+    return pieces.joinIntoString ({});
+}
+
+bool PresetLibrary::selectPreset (int categoryIndex, int presetIndex)
+{
+    if (! juce::isPositiveAndBelow (categoryIndex, categories.size()))
+        return false;
+
+    const auto& presets = categories.getReference (categoryIndex).presets;
+    if (! juce::isPositiveAndBelow (presetIndex, presets.size()))
+        return false;
+
+    current = presets.getReference (presetIndex);
+    return true;
+}
+
+bool PresetLibrary::findPreset (const juce::String& categoryName, const juce::String& presetName)
+{
+    for (const auto& category : categories)
+    {
+        if (category.name != categoryName)
+            continue;
+
+        for (const auto& entry : category.presets)
+        {
+            if (entry.name == presetName)
+            {
+                current = entry;
+                return true;
+            }
+        }
+    }
+
+    current.valid = false;
+    current.name = presetName;
+    return false;
+}
+
+bool PresetLibrary::hasNextPreset() const
+{
+    if (! current.valid)
+        return false;
+
+    const auto count = categories.size();
+    const auto c = current.categoryIndex;
+    const auto i = current.index;
+    const auto presetsIn = [this] (int index)
+    {
+        return juce::isPositiveAndBelow (index, categories.size()) ? categories.getReference (index).presets.size() : 0;
+    };
+
+    if (c >= count - 1)
+        return i < presetsIn (count - 1) - 1;
+
+    if (c == count - 2)
+        return i < presetsIn (c) - 1 || presetsIn (count - 1) > 0;
+
+    return true;
+}

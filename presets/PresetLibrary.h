@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "engine/DataPaths.h"
+
+// One preset file as the browser lists it.
+struct PresetEntry
+{
+    bool valid = false;
+    juce::String name;
+    int index = 0;
+    int categoryIndex = 0;
+    bool isUser = false;
+    juce::String path;
+};
+
+// One preset folder. `folder` is relative to the factory folder for a factory
+// category and relative to the user data folder for a user category.
+struct PresetCategory
+{
+    bool isUser = false;
+    juce::String name;
+    juce::String folder;
+    int index = 0;
+    juce::Array<PresetEntry> presets;
+};
+
+// The preset folders and the current preset. Categories are the factory folder's
+// sub-folders, then the user presets folder's, then the user presets folder itself.
+class PresetLibrary
+{
+public:
+    PresetLibrary (juce::int32 fileVersion, const juce::String& fileExtension, juce::int32 rawSize,
+                   const juce::String& factoryFolder, const juce::String& userFolder,
+                   const juce::String& productName);
+
+    void clearCategories();
+    void rescanPresets();
+    bool scanCategory (int index, bool stripPrefixes);
+    static juce::Array<juce::File> listChildFilesSorted (const juce::File& folder, int whatToLookFor,
+                                                         const juce::String& wildcard);
+    static juce::String displayNameFromFileName (const juce::String& fileName, bool keepPrefix);
+
+    bool selectPreset (int categoryIndex, int presetIndex);
+    bool findPreset (const juce::String& categoryName, const juce::String& presetName);
+    bool hasNextPreset() const;
+
+    // Preset files.
+    void prependPresetFileHeader (juce::MemoryBlock& block) const;
+    std::unique_ptr<juce::MemoryBlock> parsePresetData (const void* data, int size) const;
+    std::unique_ptr<juce::MemoryBlock> loadFileData (const juce::String& path) const;
+    bool isPresetFile (const juce::File& file) const;
+    void savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category);
+
+    // A typed name becomes a file name: it must name one file inside the folder.
+    static bool isSafePresetName (const juce::String& name);
+
+    // Writes beside the target and renames over it, so a failed write keeps the old file.
+    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content);
+
+    juce::File getFactoryFolder() const     { return paths.sharedDataFolder.getChildFile (factoryFolderName); }
+    juce::File getUserPresetsFolder() const { return paths.userDataFolder.getChildFile (userFolderName); }
+    juce::File getCategoryFolder (const PresetCategory& category) const;
+
+    juce::int32 version;
+    juce::String extension;
+    juce::int32 expectedRawSize;
+    PresetEntry current;
+    juce::Array<PresetCategory> categories;
+    DataPaths paths;
+    juce::String factoryFolderName;
+    juce::String userFolderName;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (PresetLibrary)
+};

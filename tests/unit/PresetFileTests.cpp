@@ -1,0 +1,296 @@
+#include "tests/unit/DataFolderFixture.h"
+
+#include "engine/SorvelaAudioProcessor.h"
+#include "presets/PresetLibrary.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+    std::unique_ptr<PresetLibrary> makeLibrary (juce::int32 expectedRawSize = -1)
+    {
+        return std::make_unique<PresetLibrary> (0x01000000, "sorvelapreset", expectedRawSize,
+                                                "Factory Presets", "User Presets", "Sorvela");
+    }
+
+    juce::MemoryBlock headerFor (juce::uint32 totalLength, juce::uint32 plugin = PresetFileHeader::pluginCode,
+                                 juce::int32 version = 0x01000000)
+    {
+        PresetFileHeader header;
+        header.plugin = plugin;
+        header.version = version;
+        header.totalLength = totalLength;
+        juce::MemoryBlock block (PresetFileHeader::size);
+        header.write (block.getData());
+        return block;
+    }
+
+    juce::MemoryBlock withBody (juce::MemoryBlock block, int bodySize)
+    {
+        for (int i = 0; i < bodySize; ++i)
+            block.append ("\x2a", 1);
+        return block;
+    }
+
+    juce::StringArray filesBelow (const juce::File& folder)
+    {
+        juce::StringArray paths;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            paths.add (entry.getFile().getRelativePathFrom (folder));
+        paths.sort (false);
+        return paths;
+    }
+}
+
+using PresetFileTest = DataFolderFixture;
+
+TEST_F (PresetFileTest, HeaderIsWrittenInFrontOfTheBlob)
+{
+    auto library = makeLibrary();
+    juce::MemoryBlock block ("body", 4);
+    library->prependPresetFileHeader (block);
+
+    ASSERT_EQ (block.getSize(), 20u);
+    EXPECT_EQ (std::memcmp (block.getData(), "qseTtwbz", 8), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (block.begin() + 8), 0x01000000u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (block.begin() + 12), 20u);
+    EXPECT_EQ (std::memcmp (block.begin() + 16, "body", 4), 0);
+}
+
+TEST_F (PresetFileTest, AcceptanceRule)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock data;
+        juce::int32 expectedRawSize;
+        int expectedBodySize;  // -1: rejected
+    };
+
+    const Case cases[] = {
+        { "empty",                              {},                                  -1, -1 },
+        { "3 bytes",                            juce::MemoryBlock ("abc", 3),        -1, -1 },
+        { "4 bytes without header",             juce::MemoryBlock ("abcd", 4),       -1, 4 },
+        { "header without body",                headerFor (16),                      -1, -1 },
+        { "header with a 1-byte body",          withBody (headerFor (17), 1),        -1, 1 },
+        { "73-byte preset file",                presetFileContent(),                 -1, 57 },
+        { "length smaller than the data",       withBody (headerFor (72), 57),       -1, -1 },
+        { "length larger than the data",        withBody (headerFor (74), 57),       -1, -1 },
+        { "header cut inside itself",           juce::MemoryBlock ("qseTtwbz", 8),   -1, -1 },
+        { "other plug-in code and version",     withBody (headerFor (73, 0x41424344, 7), 57), -1, 57 },
+        { "raw body of the expected size",      withBody ({}, 57),                   57, 57 },
+        { "raw body of another size",           withBody ({}, 56),                   57, -1 },
+        { "header ignores the raw size",        presetFileContent(),                 57, 57 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto library = makeLibrary (c.expectedRawSize);
+        const auto body = library->parsePresetData (c.data.getData(), (int) c.data.getSize());
+
+        ASSERT_EQ (body != nullptr, c.expectedBodySize >= 0);
+        if (body == nullptr)
+            continue;
+
+        ASSERT_EQ ((int) body->getSize(), c.expectedBodySize);
+        const auto offset = c.data.getSize() - body->getSize();
+        EXPECT_EQ (std::memcmp (body->getData(), c.data.begin() + offset, body->getSize()), 0);
+
+        const auto file = root.getChildFile ("case.sorvelapreset");
+        ASSERT_TRUE (file.replaceWithData (c.data.getData(), c.data.getSize()));
+        EXPECT_TRUE (library->isPresetFile (file));
+    }
+}
+
+TEST_F (PresetFileTest, LoadFileDataReadsWholeRegularFilesOnly)
+{
+    auto library = makeLibrary();
+    const auto content = presetFileContent();
+    writePreset (userPresetsFolder().getChildFile ("A.sorvelapreset"));
+
+    const auto absolute = library->loadFileData (userPresetsFolder().getChildFile ("A.sorvelapreset").getFullPathName());
+    ASSERT_NE (absolute, nullptr);
+    EXPECT_EQ (*absolute, content);
+
+    // A relative path is taken below the user data folder.
+    const auto relative = library->loadFileData ("User Presets/A.sorvelapreset");
+    ASSERT_NE (relative, nullptr);
+    EXPECT_EQ (*relative, content);
+
+    EXPECT_EQ (library->loadFileData (""), nullptr);
+    EXPECT_EQ (library->loadFileData ("User Presets/missing.sorvelapreset"), nullptr);
+    EXPECT_EQ (library->loadFileData ("User Presets"), nullptr);
+
+    const auto large = root.getChildFile ("large.sorvelapreset");
+    juce::MemoryBlock tooLarge ((size_t) PresetFileHeader::maximumFileSize + 1, true);
+    ASSERT_TRUE (large.replaceWithData (tooLarge.getData(), tooLarge.getSize()));
+    EXPECT_EQ (library->loadFileData (large.getFullPathName()), nullptr);
+
+    tooLarge.setSize ((size_t) PresetFileHeader::maximumFileSize);
+    ASSERT_TRUE (large.replaceWithData (tooLarge.getData(), tooLarge.getSize()));
+    EXPECT_NE (library->loadFileData (large.getFullPathName()), nullptr);
+}
+
+TEST_F (PresetFileTest, SaveWritesIntoUserPresetsRescansAndSelects)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"));
+    auto library = makeLibrary();
+    const int userRoot = library->categories.size() - 1;
+    ASSERT_TRUE (library->findPreset ("General", "Default"));
+
+    juce::MemoryBlock state ("0123456789", 10);
+    library->savePresetFile (state, "My Preset", userRoot);
+
+    const auto file = userPresetsFolder().getChildFile ("My Preset.sorvelapreset");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (state.getSize(), 26u);
+    EXPECT_EQ (std::memcmp (state.getData(), "qseTtwbz", 8), 0);
+    juce::MemoryBlock written;
+    file.loadFileAsData (written);
+    EXPECT_EQ (written, state);
+
+    EXPECT_TRUE (library->current.valid);
+    EXPECT_EQ (library->current.name, "My Preset");
+    EXPECT_EQ (library->current.categoryIndex, userRoot);
+    EXPECT_EQ (library->current.path, file.getFullPathName());
+
+    // Saving again replaces the content; only the preset is left in the folder.
+    juce::MemoryBlock second ("abcdefghij", 10);
+    library->savePresetFile (second, "My Preset", userRoot);
+    written.reset();
+    file.loadFileAsData (written);
+    EXPECT_EQ (written, second);
+    EXPECT_EQ (filesBelow (userPresetsFolder()), juce::StringArray ({ "My Preset.sorvelapreset" }));
+
+    // A name differing only in case is a new file here; the one just written becomes current.
+    juce::MemoryBlock third ("ABCDEFGHIJ", 10);
+    library->savePresetFile (third, "my preset", userRoot);
+    EXPECT_EQ (library->current.name, "my preset");
+    EXPECT_EQ (library->categories[userRoot].presets.size(), 2);
+
+    // Factory targets and indices out of range change nothing, not even the caller's block.
+    juce::MemoryBlock untouched ("xyz", 3);
+    for (int category : { 0, -1, userRoot + 1 })
+    {
+        library->savePresetFile (untouched, "Elsewhere", category);
+        EXPECT_EQ (untouched.getSize(), 3u) << category;
+    }
+    EXPECT_EQ (filesBelow (factoryFolder()), juce::StringArray ({ "01_General/01_Default.sorvelapreset" }));
+}
+
+TEST_F (PresetFileTest, NamesThatWouldLeaveTheFolderAreRefused)
+{
+    auto library = makeLibrary();
+    const int userRoot = library->categories.size() - 1;
+
+    for (const char* name : { "../Escaped", "../../../../Escaped", "a/b", "/tmp/Escaped", "..", ".", "",
+                              "back\\slash", "line\nbreak", "tab\there", "\x7f" "delete" })
+    {
+        SCOPED_TRACE (juce::String (name).quoted().toStdString());
+        juce::MemoryBlock state ("0123456789", 10);
+        library->savePresetFile (state, name, userRoot);
+        EXPECT_EQ (state.getSize(), 10u);
+        EXPECT_FALSE (PresetLibrary::isSafePresetName (name));
+    }
+
+    EXPECT_EQ (filesBelow (root), juce::StringArray()) << "nothing written anywhere in the test's folders";
+    EXPECT_FALSE (juce::File ("/tmp/Escaped.sorvelapreset").exists());
+
+    // Anything else that is one file name is kept as typed, dots and all.
+    for (const char* name : { "~home", "..hidden", "Ünïcødé ✓", "a.b" })
+    {
+        juce::MemoryBlock state ("0123456789", 10);
+        library->savePresetFile (state, juce::String::fromUTF8 (name), userRoot);
+        const juce::File saved (userPresetsFolder().getFullPathName() + "/" + juce::String::fromUTF8 (name) + ".sorvelapreset");
+        EXPECT_TRUE (saved.existsAsFile()) << name;
+    }
+}
+
+TEST_F (PresetFileTest, AFileWhereTheFolderBelongsIsReportedAndNothingIsWritten)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"));
+    ASSERT_TRUE (userDataFolder().createDirectory());
+    ASSERT_TRUE (userPresetsFolder().replaceWithText ("a file, not a folder"));
+
+    auto library = makeLibrary();
+    ASSERT_TRUE (library->findPreset ("General", "Default"));
+
+    juce::MemoryBlock state ("0123456789", 10);
+    testing::internal::CaptureStdout();
+    library->savePresetFile (state, "My Preset", library->categories.size() - 1);
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Invalid path (pathname is file)\n");
+
+    EXPECT_TRUE (userPresetsFolder().existsAsFile());
+    EXPECT_EQ (userPresetsFolder().loadFileAsString(), "a file, not a folder");
+    EXPECT_TRUE (library->current.valid);
+    EXPECT_EQ (library->current.name, "Default");
+}
+
+TEST_F (PresetFileTest, AFailedWriteKeepsTheOldPreset)
+{
+    auto library = makeLibrary();
+    const int userRoot = library->categories.size() - 1;
+    juce::MemoryBlock original ("original", 8);
+    library->savePresetFile (original, "Keep", userRoot);
+    const auto file = userPresetsFolder().getChildFile ("Keep.sorvelapreset");
+    ASSERT_TRUE (file.existsAsFile());
+
+    // A file-size limit makes the new content fail to write, as a full disk would.
+    struct rlimit previous {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = previous;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
+
+    juce::MemoryBlock replacement ("replacement content", 19);
+    library->savePresetFile (replacement, "Keep", userRoot);
+
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    juce::MemoryBlock onDisk;
+    file.loadFileAsData (onDisk);
+    EXPECT_EQ (onDisk, original);
+    EXPECT_EQ (filesBelow (userPresetsFolder()), juce::StringArray ({ "Keep.sorvelapreset" })) << "no temporary left behind";
+}
+
+TEST_F (PresetFileTest, TheBuildWritesDefaultAndUsefulFactoryPresetsTheProcessorFinds)
+{
+    const auto built = juce::File (SORVELA_BINARY_DIR).getChildFile ("shared-data/Factory Presets");
+    ASSERT_TRUE (built.isDirectory()) << "the default build writes the factory presets";
+    ASSERT_TRUE (factoryFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (built.copyDirectoryTo (factoryFolder()));
+
+    SorvelaAudioProcessor processor;
+    auto& library = processor.getPresetLibrary();
+    EXPECT_TRUE (library.current.valid);
+    EXPECT_EQ (library.current.name, "Default");
+    EXPECT_FALSE (library.categories[0].isUser);
+    EXPECT_EQ (library.categories[0].name, "General");
+    EXPECT_GE (library.categories.size(), 3);
+
+    // Default holds exactly what a fresh processor holds.
+    juce::MemoryBlock fresh;
+    processor.writeState (fresh, true);
+    const auto defaultFile = library.loadFileData (library.current.path);
+    ASSERT_NE (defaultFile, nullptr);
+    const auto body = library.parsePresetData (defaultFile->getData(), (int) defaultFile->getSize());
+    ASSERT_NE (body, nullptr);
+    EXPECT_EQ (*body, fresh);
+
+    // The table is written in units: loading one preset gives back those units.
+    ASSERT_TRUE (library.findPreset ("Vocals", "Heavy Vocal"));
+    const auto heavy = library.loadFileData (library.current.path);
+    ASSERT_NE (heavy, nullptr);
+    const auto heavyBody = library.parsePresetData (heavy->getData(), (int) heavy->getSize());
+    processor.readState (heavyBody->getData(), (int) heavyBody->getSize(), true);
+    EXPECT_NEAR (ParameterMapping::thresholdDb (processor.getParameterValue (ParameterIndex::threshold)), -36.0f, 0.01f);
+    EXPECT_NEAR (ParameterMapping::bandEdgeHz (processor.getParameterValue (ParameterIndex::detectorLow)), 5000.0f, 0.5f);
+    EXPECT_NEAR (ParameterMapping::ratio (processor.getParameterValue (ParameterIndex::ratio)), 10.0f, 0.01f);
+    EXPECT_EQ (ParameterMapping::splitType (processor.getParameterValue (ParameterIndex::splitType)), 1);
+    EXPECT_NEAR (processor.getParameterObject (ParameterIndex::release).convertFrom0to1 (
+                     processor.getParameterValue (ParameterIndex::release)), 40.0f, 0.01f);
+}
