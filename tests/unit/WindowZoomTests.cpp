@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/SorvelaAudioProcessor.h"
 #include "tests/unit/ToolkitTestSupport.h"
 #include "toolkit/TQWindowZoom.h"
 
@@ -151,9 +152,9 @@ TEST_F (WindowZoom, InitAppliesTheStoredZoomWhenItIsFrom20To300Percent)
 TEST_F (WindowZoom, ChoosingFromTheListStoresAppliesAndCloses)
 {
     Window window;
-    auto settings = std::make_unique<TQGlobalSettings>();
+    auto processor = std::make_unique<SorvelaAudioProcessor>();
     TQWindowZoom zoom;
-    zoom.init (&window, settings.get(), nullptr);
+    zoom.init (&window, &processor->getSettings(), nullptr);
     window.layOut (zoom);
 
     ASSERT_EQ (zoom.list.items.size(), 6);
@@ -181,15 +182,15 @@ TEST_F (WindowZoom, ChoosingFromTheListStoresAppliesAndCloses)
     juce::PropertiesFile onDisk (home.settingsFile(), TQGlobalSettings::settingsFileOptions ("Sorvela"));
     EXPECT_EQ (onDisk.getValue ("Zoom"), "75");
 
-    // The settings of a new host session read it, and its window shows 75 %.
-    settings.reset();
+    // A new processor of a new host session reads it, and its window shows 75 %.
+    processor.reset();
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
-    TQGlobalSettings next;
-    EXPECT_EQ (next.propertiesFile->getValue ("Zoom"), "75");
+    SorvelaAudioProcessor next;
+    EXPECT_EQ (next.getSettings().propertiesFile->getValue ("Zoom"), "75");
 
     Window nextWindow;
     TQWindowZoom nextZoom;
-    nextZoom.init (&nextWindow, &next, nullptr);
+    nextZoom.init (&nextWindow, &next.getSettings(), nullptr);
     EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 0.75f);
     EXPECT_EQ (tickedItem (nextZoom), 0);
 }
