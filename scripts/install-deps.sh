@@ -8,8 +8,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
-    xvfb xauth nodejs npm ca-certificates
+    xvfb xauth ca-certificates
 )
+# The fonts come from the npm registry; Debian's npm only where no npm is installed.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
