@@ -3,7 +3,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/AAXClient.h"
+#include "engine/AnalyserFifo.h"
+#include "engine/BandSplitter.h"
+#include "engine/ButterworthBandPass.h"
+#include "engine/DelayRing.h"
 #include "engine/ParameterSpecs.h"
+#include "engine/QuadDelayLine.h"
+#include "engine/SidechainCompressor.h"
 #include "engine/TQGlobalSettings.h"
 #include "presets/PresetLibrary.h"
 
@@ -52,13 +58,64 @@ public:
     float getParameterValue (int index) const noexcept { return parameterObjects[(size_t) index]->getValue(); }
     juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
 
-    float dspSampleRate = 44100.0f;
-    bool detailsExpanded = false;
+    // The spectrum display drains this on the message thread; see AnalyserFifo.h.
+    AnalyserFifo& getAnalyserFifo() noexcept            { return analyserFifo; }
+
+    struct MeterReadings
+    {
+        float gain;       // largest applied gain since the last take, linear (1 = no reduction)
+        float inputPeak;  // largest absolute input sample since the last take
+        bool stale;       // no block was processed since the last take: repeat the previous readings
+    };
+
+    // For the editor's timer: reads and resets both meters, lock-free.
+    MeterReadings takeMeterReadings() noexcept;
+
+    int getLatencyForCurrentRate() const noexcept      { return (int) latencyVector.first(); }
 
 private:
     TQKIT::AAXClient aaxClient;
 
     std::array<juce::RangedAudioParameter*, ParameterIndex::count> parameterObjects {};
+
+    // Signal path. All buffers are allocated here, once; nothing allocates while audio runs.
+    QuadDelayLine bandDelay;
+    SidechainCompressor compressor;
+    Vec4 sampleRateVector = Vec4::broadcast (44100.0f);
+    Vec4 latencyVector = Vec4::broadcast (221.0f);
+    Vec4 lookaheadSeconds = Vec4::broadcast (0.005f);
+    DelayRing analyserRing { false };
+    DelayRing restRing { true };
+    DelayRing dryRing { true };
+    std::unique_ptr<ButterworthBandPass> detectorLeft, detectorRight;
+    BandSplitter splitter;
+    int splitType = 0;
+    float sensitivityGain = 1.0f;
+    bool listen = false;
+    bool outputSilenced = false;
+
+    // Shared with the editor without a lock: the audio thread raises the meters
+    // and clears the taken flags, the editor's timer takes and resets them.
+    AnalyserFifo analyserFifo;
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<bool> inputPeakTaken { false };
+    std::atomic<float> gainMeter { 0.0f };
+    std::atomic<bool> gainMeterTaken { false };
+
+public:
+    float dspSampleRate = 44100.0f;
+    bool detailsExpanded = false;
+
+private:
+    // Bypass crossfade: bypassMix is the weight of the processed signal.
+    float bypassMix = 1.0f;
+    float bypassTarget = 1.0f;
+    float bypassStep = 0.0f;
+    int bypassCountdown = 0;
+    int bypassRampLength = 256;
+
+    void designInitialFilters();
+    float parameterInUnits (int index) const noexcept;
 
     void addParametersFromTable();
     void selectPresetByHashes (juce::int32 categoryHash, juce::int32 presetHash);

@@ -89,7 +89,8 @@ TEST (PluginIdentity, ReportsTheLookaheadAsInitialDelay)
 
     struct Case { double rate; int latency; };
     for (const auto& c : { Case { 22050.0, 221 }, Case { 44100.0, 221 }, Case { 48000.0, 240 },
-                           Case { 96000.0, 480 }, Case { 176400.0, 882 } })
+                           Case { 96000.0, 480 }, Case { 176400.0, 882 }, Case { 192000.0, 960 },
+                           Case { 44100.0, 221 } })
     {
         host->prepare (c.rate, 512);
         EXPECT_EQ (host->getEffect()->initialDelay, c.latency) << c.rate << " Hz";

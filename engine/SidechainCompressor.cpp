@@ -1,0 +1,43 @@
+#include "engine/SidechainCompressor.h"
+
+SidechainCompressor::SidechainCompressor() noexcept
+{
+    updateEnvelopeCoefficients (*this, sampleRate);
+}
+
+Vec4 smoothingCoefficient (Vec4 sampleRate, Vec4 timeConstant) noexcept
+{
+    const auto one = Vec4::broadcast (1.0f);
+    return one - Vec4Math::exp (-(one / (sampleRate * timeConstant)));
+}
+
+void updateEnvelopeCoefficients (SidechainCompressor& c, Vec4 sampleRates) noexcept
+{
+    c.sampleRate = sampleRates;
+    c.attackCoef = smoothingCoefficient (c.sampleRate, c.attackTime);
+    c.releaseCoef = smoothingCoefficient (c.sampleRate, c.releaseTime);
+}
+
+void setThresholdDb (SidechainCompressor& c, float thresholdDb) noexcept
+{
+    c.threshold = Vec4::broadcast (thresholdDb);
+}
+
+void setRatio (SidechainCompressor& c, float ratio) noexcept
+{
+    c.ratio = Vec4::broadcast (ratio);
+    c.inverseRatio = Vec4Math::reciprocal (c.ratio);
+    c.slope = c.inverseRatio - Vec4::broadcast (1.0f);
+}
+
+void setAttackMs (SidechainCompressor& c, float milliseconds) noexcept
+{
+    c.attackTime = Vec4::broadcast (milliseconds) / Vec4::broadcast (2197.0f);
+    c.attackCoef = smoothingCoefficient (c.sampleRate, c.attackTime);
+}
+
+void setReleaseMs (SidechainCompressor& c, float milliseconds) noexcept
+{
+    c.releaseTime = Vec4::broadcast (milliseconds) / Vec4::broadcast (2197.0f);
+    c.releaseCoef = smoothingCoefficient (c.sampleRate, c.releaseTime);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/Vec4Math.h"
+
+#include <cmath>
+
+// Side-chain downward compressor: level of the detector pair in dB, a static
+// curve with threshold, ratio and a 3 dB soft knee, and one-pole smoothing of
+// the squared gain change. Smoothing the square makes the attack coefficient
+// act while the reduction deepens and the release coefficient while it
+// recovers, without tracking the sign of the change.
+//
+// Every field is four lanes; callers load the same value into all of them,
+// so lane 0 is the result and the lanes never differ.
+struct SidechainCompressor
+{
+    Vec4 sampleRate     = Vec4::broadcast (44100.0f);
+    // Times are time constants: a 10 %-90 % rise time in ms / 2197 (2.197 is ln 9).
+    Vec4 attackTime     = Vec4::broadcast (0.5f / 2197.0f);
+    Vec4 releaseTime    = Vec4::broadcast (5.0f / 2197.0f);
+    Vec4 attackCoef     = Vec4::zero();
+    Vec4 releaseCoef    = Vec4::zero();
+    Vec4 smoothedSquare = Vec4::zero();
+    Vec4 ratio          = Vec4::broadcast (100.0f);
+    Vec4 inverseRatio   = Vec4::broadcast (0.01f);
+    Vec4 slope          = Vec4::broadcast (-0.99f);
+    Vec4 threshold      = Vec4::broadcast (-50.0f);
+    Vec4 kneeWidth      = Vec4::broadcast (3.0f);
+    Vec4 halfKnee       = Vec4::broadcast (1.5f);
+    Vec4 doubleKnee     = Vec4::broadcast (6.0f);
+
+    SidechainCompressor() noexcept;
+};
+
+// 1 - e^(-1 / (fs · tau)): the one-pole coefficient for time constant tau at rate fs.
+Vec4 smoothingCoefficient (Vec4 sampleRate, Vec4 timeConstant) noexcept;
+
+void updateEnvelopeCoefficients (SidechainCompressor& c, Vec4 sampleRates) noexcept;
+void setThresholdDb (SidechainCompressor& c, float thresholdDb) noexcept;
+void setRatio (SidechainCompressor& c, float ratio) noexcept;
+void setAttackMs (SidechainCompressor& c, float milliseconds) noexcept;
+void setReleaseMs (SidechainCompressor& c, float milliseconds) noexcept;
+
+// Gain change in dB (0 or negative) of the static curve for a level x in dB.
+inline Vec4 staticCurveDb (const SidechainCompressor& c, Vec4 x) noexcept
+{
+    const auto kneeStart = c.threshold - c.halfKnee;
+    const auto kneeEnd = c.threshold + c.halfKnee;
+    const auto intoKnee = x - c.threshold + c.halfKnee;
+    const auto kneeGain = c.slope * (intoKnee * intoKnee) / c.doubleKnee;
+    const auto aboveGain = c.slope * (x - c.threshold);
+    const auto r = select (lessThan (x, kneeEnd), kneeGain, aboveGain);
+    return andNot (r, lessThan (x, kneeStart));
+}
+
+// Squared gain change of the static curve for the detector pair of each lane.
+inline Vec4 squaredGainChange (const SidechainCompressor& c, Vec4 detectorLeft, Vec4 detectorRight) noexcept
+{
+    const auto mean = (abs (detectorLeft) + abs (detectorRight)) * Vec4::broadcast (0.5f);
+    // Silence reads as -500 dB. Subnormal means are treated the same: they lie
+    // hundreds of dB below any threshold, and the log's bit tricks need normal floats.
+    const auto audible = greaterOrEqual (mean, Vec4::broadcast (1.17549435e-38f));
+    const auto level = select (audible,
+                               Vec4::broadcast (20.0f) * Vec4Math::log10 (mean),
+                               Vec4::broadcast (-500.0f));
+    const auto r = staticCurveDb (c, level);
+    return r * r;
+}
+
+// Linear gain from the smoothed square: 10^(-√s / 20).
+inline Vec4 gainFromSmoothedSquare (Vec4 smoothedSquare) noexcept
+{
+    const auto attenuationDb = Vec4Math::squareRoot (smoothedSquare);
+    return Vec4Math::pow10 (-attenuationDb / Vec4::broadcast (20.0f));
+}
+
+// Advances the smoothing by one frame and returns the linear gain (0 to 1) for it.
+inline float computeGain (SidechainCompressor& c, float detectorLeft, float detectorRight) noexcept
+{
+    const auto q = squaredGainChange (c, Vec4::broadcast (detectorLeft), Vec4::broadcast (detectorRight));
+    const auto coef = select (greaterThan (q, c.smoothedSquare), c.attackCoef, c.releaseCoef);
+    c.smoothedSquare = coef * q + (Vec4::broadcast (1.0f) - coef) * c.smoothedSquare;
+    return gainFromSmoothedSquare (c.smoothedSquare).first();
+}
+
+// computeGain for up to four consecutive frames at once, with the same result
+// for every frame bit for bit: the level, the curve, the square root and the
+// exponential of four frames share the lanes, and only the one-pole smoothing,
+// which depends on the frame before, runs frame by frame.
+inline void computeGains (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
+                          float* gains, int frames) noexcept
+{
+    alignas (16) float q[4], s[4];
+    squaredGainChange (c, Vec4::loadUnaligned (detectorLeft), Vec4::loadUnaligned (detectorRight)).store (q);
+
+    const float attack = c.attackCoef.first(), release = c.releaseCoef.first();
+    float smoothed = c.smoothedSquare.first();
+    for (int i = 0; i < frames; ++i)
+    {
+        const float coef = q[i] > smoothed ? attack : release;
+        smoothed = coef * q[i] + (1.0f - coef) * smoothed;
+        s[i] = smoothed;
+    }
+    for (int i = frames; i < 4; ++i)
+        s[i] = smoothed;
+
+    c.smoothedSquare = Vec4::broadcast (smoothed);
+    gainFromSmoothedSquare (Vec4::load (s)).storeUnaligned (gains);
+}
