@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 // Reads named entries (the window's artwork and the label font) out of the asset
 // archive "Assets.tqa" in the product's shared data folder. The archive sits on disk
@@ -55,7 +55,7 @@ public:
     ~TQAssetManager()
     {
         for (juce::HashMap<juce::String, CacheEntry>::Iterator it (cache); it.next();)
-            delete[] it.getValue().data;
+            std::free (it.getValue().data);
 
         cache.clear();
         directory.free();
@@ -69,7 +69,7 @@ public:
         if (size != nullptr)
             *size = 0;
 
-        if (name == nullptr)
+        if (! isPossibleName (name))
             return nullptr;
 
         const auto key = juce::String::fromUTF8 (name);
@@ -92,7 +92,7 @@ public:
         if (! entryIsReadable (offset, length))
             return nullptr;
 
-        std::unique_ptr<char[]> buffer (new (std::nothrow) char[(size_t) length]);
+        std::unique_ptr<char, decltype (&std::free)> buffer (static_cast<char*> (std::malloc ((size_t) length)), &std::free);
         if (buffer == nullptr || ! stream->setPosition (offset))
             return nullptr;
 
@@ -109,14 +109,14 @@ public:
 
     void release (const char* name)
     {
-        if (name == nullptr)
+        if (! isPossibleName (name))
             return;
 
         const auto key = juce::String::fromUTF8 (name);
         if (! cache.contains (key))
             return;
 
-        delete[] cache[key].data;
+        std::free (cache[key].data);
         cache.remove (key);
     }
 
@@ -127,6 +127,17 @@ public:
     bool isOpen() const noexcept { return directory != nullptr; }
 
 private:
+    // Entry names fit their field and are UTF-8 text. Anything else is no entry, and never
+    // reaches juce::String, whose UTF-8 decoding overruns its buffer on broken sequences.
+    static bool isPossibleName (const char* name) noexcept
+    {
+        if (name == nullptr)
+            return false;
+
+        const auto length = ::strnlen (name, (size_t) nameFieldBytes);
+        return length < (size_t) nameFieldBytes && juce::CharPointer_UTF8::isValidString (name, (int) length);
+    }
+
     static bool existsAt (const juce::File& file)
     {
         const auto text = file.getFullPathName();
@@ -213,8 +224,6 @@ private:
             return -1;
 
         const auto nameLength = std::strlen (name);
-        if (nameLength >= (size_t) nameFieldBytes)
-            return -1;
 
         for (uint32_t i = 0; i < entryCount; ++i)
         {

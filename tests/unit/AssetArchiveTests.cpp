@@ -90,6 +90,7 @@ TEST_F (ArchiveFolder, LooksUpEntriesByTheirWholeExactName)
         { "btn_zoom.png ", nullptr },
         { "bg_presets.png", nullptr },
         { "", nullptr },
+        { "btn_zoom\xf0" "e.png", nullptr }, // broken UTF-8 never reaches a string conversion
         { "a-name-far-longer-than-the-sixty-four-byte-field-that-holds-names-in-the-directory", nullptr },
     };
 

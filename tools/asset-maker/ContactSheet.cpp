@@ -183,6 +183,83 @@ void mockWindow (Graphics& g, const NamedImages& images, const artwork::Fonts& f
     spanSlider (g, find (images, "thmb_tl.png"), find (images, "lbl_suppressor.png"), true, 0.42f, 0.9f);
 }
 
+// The preset browser open over the window: the frame pieces, column titles, buttons and
+// row icons where the browser puts them.
+void mockBrowser (Graphics& g, const NamedImages& images, const artwork::Fonts& fonts)
+{
+    const float W = 370.0f, H = 270.0f;
+    const auto L = 0.4f * (W - 32.0f), R = 0.6f * (W - 32.0f);
+
+    g.setColour (Colour (0x99000000));
+    g.fillRect (Rectangle<float> (W, H));
+
+    const char* pieces[] = { "pm_frame_top_left.png", "pm_frame_top.png", "pm_frame_top_right.png",
+                             "pm_frame_left.png", "pm_frame_centre.png", "pm_frame_right.png",
+                             "pm_frame_bottom_left.png", "pm_frame_bottom.png", "pm_frame_bottom_right.png" };
+    const float xs[] = { 0, 16, W - 16 }, ws[] = { 16, W - 32, 16 };
+    const float ys[] = { 0, 16, H - 16 }, hs[] = { 16, H - 32, 16 };
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            g.drawImage (find (images, pieces[row * 3 + column]), Rectangle<float> (xs[column], ys[row], ws[column], hs[row]));
+
+    juce::Path header;
+    header.addRoundedRectangle (12.0f, 12.0f, W - 24.0f, 40.0f, 2.0f, 2.0f, true, true, false, false);
+    g.setColour (Colour (0xff141414));
+    g.fillPath (header);
+
+    const float panelX = 23.0f, panelW = W - 45.0f;
+    g.drawImage (find (images, "pm_btn_panel_save_normal.png"), Rectangle<float> (panelX, 20, 53, 24));
+    g.drawImage (find (images, "pm_btn_panel_saveas_normal.png"), Rectangle<float> (panelX + 61, 20, 72, 24));
+    g.drawImage (find (images, "pm_btn_panel_import_normal.png"), Rectangle<float> (panelX + panelW - 68 - 60 - 8, 20, 60, 24));
+    g.drawImage (find (images, "pm_btn_panel_export_normal.png"), Rectangle<float> (panelX + panelW - 68, 20, 68, 24));
+
+    g.drawImage (find (images, "pm_lbl_category.png"), Rectangle<float> (19, 60, 41, 7));
+    g.drawImage (find (images, "pm_lbl_preset.png"), Rectangle<float> (L + 36, 60, 30, 7));
+    g.setColour (Colour (0xff2b2b2b));
+    g.fillRoundedRectangle (Rectangle<float> (19, 70, L + 8 + 2, H - 91), 2.0f);
+    g.fillRoundedRectangle (Rectangle<float> (L + 36, 70, R - 26 + 2, H - 91), 2.0f);
+
+    const char* categories[] = { "General", "Vocals", "Podcast", "User Presets" };
+    const char* presets[] = { "Default", "Gentle", "Heavy", "Bright Source", "Wide Band" };
+    g.setFont (fonts.strong (13.0f));
+    for (int i = 0; i < 4; ++i)
+    {
+        const Rectangle<float> row (19, 71.0f + 24.0f * (float) i, L + 8, 24);
+        if (i == 1)
+        {
+            g.setColour (Colour (0xff3a3a3a));
+            g.fillRect (row);
+        }
+        g.setColour (juce::Colours::white);
+        g.drawText (categories[i], row.withTrimmedLeft (5), juce::Justification::centredLeft);
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        const Rectangle<float> row (L + 36, 71.0f + 24.0f * (float) i, R - 26, 24);
+        if (i == 2)
+        {
+            g.setColour (Colour (0xff3a3a3a));
+            g.fillRect (row);
+        }
+        g.setColour (juce::Colours::white);
+        g.drawText (presets[i], row.withTrimmedLeft (5), juce::Justification::centredLeft);
+        g.drawImage (find (images, "pm_icon_trash_normal.png"), Rectangle<float> (row.getRight() - 22, row.getY() + 3, 18, 18));
+    }
+
+    // The save-as box over the lists, with its field and buttons.
+    const Rectangle<float> box (W * 0.5f - 110, 150, 220, 100);
+    g.setColour (Colour (0xff202020));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.drawImage (find (images, "pm_lbl_preset_name.png"), Rectangle<float> (box.getX() + 16, box.getY() + 14, 53, 7));
+    g.setColour (Colour (0xffeeeeee));
+    g.fillRoundedRectangle (Rectangle<float> (box.getX() + 16, box.getY() + 24, box.getWidth() - 32, 24), 2.0f);
+    g.setColour (Colour (0xff3d3d3d));
+    g.drawText ("My Preset", Rectangle<float> (box.getX() + 22, box.getY() + 24, 150, 24), juce::Justification::centredLeft);
+    g.drawImage (find (images, "pm_btn_cancel_normal.png"), Rectangle<float> (box.getX() + 16, box.getY() + 62, 48, 24));
+    g.drawImage (find (images, "pm_btn_overwrite_normal.png"), Rectangle<float> (box.getRight() - 16 - 56 - 60, box.getY() + 62, 56, 24));
+    g.drawImage (find (images, "pm_btn_save_disabled.png"), Rectangle<float> (box.getRight() - 16 - 56, box.getY() + 62, 56, 24));
+}
+
 // Lays the images out in rows, each on its backdrop with its name and pixel size below.
 int sheetOfImages (Graphics* g, const NamedImages& images, int top, int sheetWidth, Colour backdrop, const artwork::Fonts& fonts)
 {
@@ -233,7 +310,7 @@ Image makeWindowMockup (const NamedImages& archiveImages, const artwork::Fonts& 
 
 Image makeContactSheet (const NamedImages& archiveImages, const NamedImages& compiledImages, const artwork::Fonts& fonts)
 {
-    const int sheetWidth = 1400, windowTop = 60, windowHeight = 670;
+    const int sheetWidth = 1400, windowTop = 60, windowHeight = 670 + 40 + 540;
     const auto archiveTop = windowTop + windowHeight + 60;
     const auto compiledTop = sheetOfImages (nullptr, archiveImages, archiveTop, sheetWidth, {}, fonts) + 40;
     const auto sheetHeight = sheetOfImages (nullptr, compiledImages, compiledTop, sheetWidth, {}, fonts) + 10;
@@ -250,6 +327,11 @@ Image makeContactSheet (const NamedImages& archiveImages, const NamedImages& com
     g.saveState();
     g.addTransform (juce::AffineTransform::scale (2.0f).translated (24.0f, (float) windowTop));
     mockWindow (g, archiveImages, fonts);
+    g.restoreState();
+
+    g.saveState();
+    g.addTransform (juce::AffineTransform::scale (2.0f).translated (24.0f, (float) windowTop + 710.0f));
+    mockBrowser (g, compiledImages, fonts);
     g.restoreState();
 
     g.setColour (Colour (0xff202020));
