@@ -228,7 +228,8 @@ void paintSmallScale (Graphics& g, float w, float h, const Fonts&)
     const juce::Point<float> c { w * 0.5f, h * 0.5f };
     knobShadow (g, c, 16.0f, 1.5f);
     knobTrack (g, c, 21.0f, 2.0f);
-    knobTicks (g, c, 23.5f, 25.0f, 7, 0.9f);
+    // No tick at the top: the details tab covers the row above the upper small knobs.
+    knobTicks (g, c, 23.5f, 25.0f, 6, 0.9f);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -32,13 +32,11 @@ void halfCentred (Graphics& g, const Image& image, Rectangle<float> box, juce::P
               box.getCentreY() - (float) image.getHeight() * 0.25f + offset.y);
 }
 
-void knob (Graphics& g, const NamedImages& images, Rectangle<float> box, const char* cap, const char* scale,
-           juce::Point<float> scaleOffset, float value, float thickness)
+// The knob's moving parts; its scale lies in the background, under every control.
+void knob (Graphics& g, const NamedImages& images, Rectangle<float> box, const char* cap, float value, float thickness)
 {
     const auto sweep = 0.75f * juce::MathConstants<float>::pi;
     const auto angle = (2.0f * value - 1.0f) * sweep;
-
-    halfCentred (g, find (images, scale), box, scaleOffset);
 
     const auto& capImage = find (images, cap);
     if (capImage.isValid())
@@ -89,10 +87,11 @@ void spanSlider (Graphics& g, const Image& thumb, const Image& label, bool onTop
     g.restoreState();
 }
 
-void mockWindow (Graphics& g, const NamedImages& images, const artwork::Fonts& fonts)
+void mockWindow (Graphics& g, const NamedImages& images, const artwork::Fonts& fonts, bool expanded = true)
 {
     const Colour faceplate (0xfff6f6f4), brown (0xff6e5234), ink (0xff201e18), gold (0xffe9b800), red (0xffcb3b35);
-    const float width = 512.0f, height = 335.0f;
+    const float width = 512.0f, height = expanded ? 335.0f : 204.0f;
+    g.reduceClipRegion (Rectangle<int> (0, 0, 512, (int) height));
 
     g.setColour (faceplate);
     g.fillRect (Rectangle<float> (width, height));
@@ -105,7 +104,7 @@ void mockWindow (Graphics& g, const NamedImages& images, const artwork::Fonts& f
     g.setColour (Colour (0x1acb3b35));
     g.fillRoundedRectangle (7.0f + (float) modeLabel.getWidth() / 2, 172.0f, 250.0f, (float) modeLabel.getHeight() / 2, 4.0f);
 
-    const auto& details = find (images, "btn_details_on.png");
+    const auto& details = find (images, expanded ? "btn_details_on.png" : "btn_details_off.png");
     const auto d = (float) details.getHeight() / 2 - 2;
     g.setColour (details.getPixelAt (details.getWidth() - 10, details.getHeight() - 10));
     g.fillRect (Rectangle<float> (0.0f, 172.0f + d, width, height - 172.0f - d));
@@ -137,6 +136,11 @@ void mockWindow (Graphics& g, const NamedImages& images, const artwork::Fonts& f
     g.setColour (red);
     g.strokePath (gain, juce::PathStrokeType (1.0f));
 
+    const Rectangle<float> small[] = { { 398, 206, 44, 44 }, { 454, 206, 44, 44 }, { 398, 270, 44, 44 }, { 454, 270, 44, 44 } };
+    halfCentred (g, find (images, "knb_thrs_bg.png"), { 412, 44, 88, 88 }, { 15, 25 });
+    for (const auto& box : small)
+        halfCentred (g, find (images, "knb_sml_bg.png"), box);
+
     half (g, details, width - (float) details.getWidth() / 2, 172);
 
     const Rectangle<float> bar (206, 6, 208, 24);
@@ -151,13 +155,12 @@ void mockWindow (Graphics& g, const NamedImages& images, const artwork::Fonts& f
     halfCentred (g, find (images, "btn_solo_active.png"), { 360, 172, 24, 24 });
     g.drawImage (find (images, "btn_zoom.png"), Rectangle<float> (486, 10, 16, 16));
 
-    knob (g, images, { 412, 44, 88, 88 }, "knb_thrs.png", "knb_thrs_bg.png", { 15, 25 }, 0.62f, 4.0f);
+    knob (g, images, { 412, 44, 88, 88 }, "knb_thrs.png", 0.62f, 4.0f);
 
     const char* names[] = { "Ratio", "Sensitivity", "Attack", "Release" };
-    const Rectangle<float> small[] = { { 398, 206, 44, 44 }, { 454, 206, 44, 44 }, { 398, 270, 44, 44 }, { 454, 270, 44, 44 } };
     for (int i = 0; i < 4; ++i)
     {
-        knob (g, images, small[i], "knb_sml.png", "knb_sml_bg.png", {}, 0.2f + 0.2f * (float) i, 2.0f);
+        knob (g, images, small[i], "knb_sml.png", 0.2f + 0.2f * (float) i, 2.0f);
         g.setColour (ink);
         g.setFont (fonts.plain (12.0f));
         g.drawText (names[i], Rectangle<float> (small[i].getX() - 10, small[i].getBottom() + 3, 64, 14.5f), juce::Justification::centredTop);
@@ -299,12 +302,12 @@ int sheetOfImages (Graphics* g, const NamedImages& images, int top, int sheetWid
 }
 }
 
-Image makeWindowMockup (const NamedImages& archiveImages, const artwork::Fonts& fonts)
+Image makeWindowMockup (const NamedImages& archiveImages, const artwork::Fonts& fonts, bool expanded)
 {
-    Image window (Image::ARGB, 1024, 670, true);
+    Image window (Image::ARGB, 1024, expanded ? 670 : 408, true);
     Graphics g (window);
     g.addTransform (juce::AffineTransform::scale (2.0f));
-    mockWindow (g, archiveImages, fonts);
+    mockWindow (g, archiveImages, fonts, expanded);
     return window;
 }
 

@@ -14,4 +14,4 @@ using NamedImages = std::vector<std::pair<std::string, juce::Image>>;
 juce::Image makeContactSheet (const NamedImages& archiveImages, const NamedImages& compiledImages, const artwork::Fonts& fonts);
 
 // The window alone at twice its size, with made-up values, as the editor would lay it out.
-juce::Image makeWindowMockup (const NamedImages& archiveImages, const artwork::Fonts& fonts);
+juce::Image makeWindowMockup (const NamedImages& archiveImages, const artwork::Fonts& fonts, bool expanded);

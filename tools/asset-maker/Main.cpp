@@ -99,11 +99,17 @@ int run (const juce::StringArray& args)
         const auto sheet = makeContactSheet (archiveImages, compiledImages, typefaces);
         const juce::File file (contactSheetPath);
         const auto png = encodePng (sheet);
-        const auto window = encodePng (makeWindowMockup (archiveImages, typefaces));
-        const auto windowFile = file.getSiblingFile (file.getFileNameWithoutExtension() + "-window.png");
-        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (png.getData(), png.getSize())
-            || ! windowFile.replaceWithData (window.getData(), window.getSize()))
+        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (png.getData(), png.getSize()))
             return fail ("cannot write " + contactSheetPath);
+
+        for (const auto expanded : { true, false })
+        {
+            const auto window = encodePng (makeWindowMockup (archiveImages, typefaces, expanded));
+            const auto windowFile = file.getSiblingFile (file.getFileNameWithoutExtension()
+                                                         + (expanded ? "-window.png" : "-window-collapsed.png"));
+            if (! windowFile.replaceWithData (window.getData(), window.getSize()))
+                return fail ("cannot write " + windowFile.getFullPathName());
+        }
     }
 
     return 0;
