@@ -252,6 +252,16 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool bypassed = Map::isOn (getParameterValue (ParameterIndex::bypass));
     float blockPeak = 0.0f, blockGain = 0.0f;
 
+    // The splitter and the per-block settings are used through local copies:
+    // float stores to the audio buffers could alias the members, and every
+    // sample would reload them from memory.
+    auto& leftDetector = *detectorLeft;
+    auto& rightDetector = *detectorRight;
+    BandSplitter split = splitter;
+    const float sensitivity = sensitivityGain;
+    const int type = splitType;
+    const bool soloed = listen;
+
     // Frames go in groups of four: everything but the gain runs frame by frame,
     // and the gains of the group are computed together (see computeGains).
     for (int start = 0; start < frames; start += 4)
@@ -271,17 +281,17 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             if (peak > blockPeak)
                 blockPeak = peak;
 
-            analyserFifo.push (analyserRing.pushAndRead ((inL + inR) * sensitivityGain));
+            analyserFifo.push (analyserRing.pushAndRead ((inL + inR) * sensitivity));
 
-            detectorL[k] = sensitivityGain * (float) processBandPass (*detectorLeft, (double) inL);
-            detectorR[k] = sensitivityGain * (float) processBandPass (*detectorRight, (double) inR);
+            detectorL[k] = sensitivity * (float) processBandPass (leftDetector, (double) inL);
+            detectorR[k] = sensitivity * (float) processBandPass (rightDetector, (double) inR);
 
             alignas (16) float bandsL[4], bandsR[4];
-            splitFrame (splitter.channels[0], inL).store (bandsL);
-            splitFrame (splitter.channels[1], inR).store (bandsR);
+            splitFrame (split.channels[0], inL).store (bandsL);
+            splitFrame (split.channels[1], inR).store (bandsR);
 
             float bandL, restL, bandR, restR;
-            switch (splitType)
+            switch (type)
             {
                 case 1:
                     bandL = bandsL[2]; restL = (bandsL[0] + bandsL[1]) + bandsL[3];
@@ -316,7 +326,7 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
             float wetL = delayedBandL[k] * gain + delayedRestL[k];
             float wetR = delayedBandR[k] * gain + delayedRestR[k];
-            if (listen)
+            if (soloed)
             {
                 wetL = detectorL[k];
                 wetR = detectorR[k];
@@ -335,6 +345,8 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                 right[i] = wetR * w + dryR[k] * (1.0f - w);
         }
     }
+
+    splitter = split;
 
     // Raised once per block: the same maxima as per sample, with one store each.
     if (blockPeak > inputPeak.load (std::memory_order_relaxed))

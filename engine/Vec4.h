@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// SORVELA_VEC4_PORTABLE forces the portable lanes, to check them on x86_64 too.
+#if ! defined(SORVELA_VEC4_PORTABLE) && (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
     #define SORVELA_VEC4_SSE2 1
     #include <emmintrin.h>
 #else

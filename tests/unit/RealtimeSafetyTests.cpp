@@ -31,12 +31,24 @@ namespace
     };
 }
 
+// Every unaligned form is replaced, so that whatever one of them allocates,
+// another one frees consistently (the sanitizers check that pairing).
 void* operator new (std::size_t size)                 { return countedAllocation (size); }
 void* operator new[] (std::size_t size)               { return countedAllocation (size); }
-void operator delete (void* p) noexcept               { std::free (p); }
-void operator delete[] (void* p) noexcept             { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept  { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return countedAllocation (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return countedAllocation (size); } catch (...) { return nullptr; }
+}
+void operator delete (void* p) noexcept                                 { std::free (p); }
+void operator delete[] (void* p) noexcept                               { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept                    { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept                  { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept          { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept        { std::free (p); }
 
 TEST (RealtimeSafety, AudioCallbacksAllocateNothing)
 {
