@@ -11,7 +11,7 @@ namespace
 struct InstalledArchive : public ::testing::Test
 {
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("sorvela-artwork", "", false);
+                          .getChildFile ("sorvela-artwork-" + juce::Uuid().toString());
     TQKIT::ScopedCommonApplicationData scopedRoot { root };
     juce::File built = juce::File (SORVELA_BINARY_DIR).getChildFile ("shared-data");
 

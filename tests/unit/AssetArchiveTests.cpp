@@ -24,7 +24,7 @@ juce::String textOf (const char* data, int size)
 struct ArchiveFolder : public ::testing::Test
 {
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("sorvela-assets", "", false);
+                          .getChildFile ("sorvela-assets-" + juce::Uuid().toString());
     TQKIT::ScopedCommonApplicationData scopedRoot { root };
 
     void SetUp() override { ASSERT_TRUE (root.createDirectory()); }

@@ -40,7 +40,7 @@ namespace
         }
 
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("sorvela-zoom-home", "", false);
+                                .getChildFile ("sorvela-zoom-home-" + juce::Uuid().toString());
         std::optional<juce::String> previousHome, previousConfig;
     };
 
