@@ -83,27 +83,31 @@ inline float computeGain (SidechainCompressor& c, float detectorLeft, float dete
     return gainFromSmoothedSquare (c.smoothedSquare).first();
 }
 
-// computeGain for up to four consecutive frames at once, with the same result
-// for every frame bit for bit: the level, the curve, the square root and the
-// exponential of four frames share the lanes, and only the one-pole smoothing,
-// which depends on the frame before, runs frame by frame.
+// computeGain for a run of consecutive frames, with the same result for every
+// frame bit for bit. The level, the curve, the square root and the exponential
+// do not depend on the frame before, so they run four frames to the lanes;
+// only the one-pole smoothing runs frame by frame. The arrays hold `frames`
+// values, rounded up to a multiple of four (the extra lanes are ignored).
 inline void computeGains (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
                           float* gains, int frames) noexcept
 {
-    alignas (16) float q[4], s[4];
-    squaredGainChange (c, Vec4::loadUnaligned (detectorLeft), Vec4::loadUnaligned (detectorRight)).store (q);
+    for (int i = 0; i < frames; i += 4)
+        squaredGainChange (c, Vec4::loadUnaligned (detectorLeft + i), Vec4::loadUnaligned (detectorRight + i))
+            .storeUnaligned (gains + i);
 
     const float attack = c.attackCoef.first(), release = c.releaseCoef.first();
     float smoothed = c.smoothedSquare.first();
     for (int i = 0; i < frames; ++i)
     {
-        const float coef = q[i] > smoothed ? attack : release;
-        smoothed = coef * q[i] + (1.0f - coef) * smoothed;
-        s[i] = smoothed;
+        const float q = gains[i];
+        const float coef = q > smoothed ? attack : release;
+        smoothed = coef * q + (1.0f - coef) * smoothed;
+        gains[i] = smoothed;
     }
-    for (int i = frames; i < 4; ++i)
-        s[i] = smoothed;
+    for (int i = frames; (i & 3) != 0; ++i)
+        gains[i] = smoothed;
 
     c.smoothedSquare = Vec4::broadcast (smoothed);
-    gainFromSmoothedSquare (Vec4::load (s)).storeUnaligned (gains);
+    for (int i = 0; i < frames; i += 4)
+        gainFromSmoothedSquare (Vec4::loadUnaligned (gains + i)).storeUnaligned (gains + i);
 }

@@ -262,13 +262,14 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int type = splitType;
     const bool soloed = listen;
 
-    // Frames go in groups of four: everything but the gain runs frame by frame,
-    // and the gains of the group are computed together (see computeGains).
-    for (int start = 0; start < frames; start += 4)
+    // Frames go in runs: everything but the gain runs frame by frame, then the
+    // gains of the run are computed together (see computeGains), then mixed.
+    constexpr int run = 64;
+    for (int start = 0; start < frames; start += run)
     {
-        const int count = std::min (4, frames - start);
-        alignas (16) float detectorL[4] {}, detectorR[4] {}, gains[4];
-        float delayedBandL[4], delayedBandR[4], delayedRestL[4], delayedRestR[4], dryL[4], dryR[4];
+        const int count = std::min (run, frames - start);
+        alignas (16) float detectorL[run], detectorR[run], gains[run];
+        float delayedBandL[run], delayedBandR[run], delayedRestL[run], delayedRestR[run], dryL[run], dryR[run];
 
         for (int k = 0; k < count; ++k)
         {
@@ -312,6 +313,9 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             restRing.pushAndRead (restL, restR, delayedRestL[k], delayedRestR[k]);
             dryRing.pushAndRead (inL, inR, dryL[k], dryR[k]);
         }
+
+        for (int k = count; (k & 3) != 0; ++k)
+            detectorL[k] = detectorR[k] = 0.0f;
 
         // From the undelayed detector: the reduction starts a lookahead ahead of the sibilant.
         computeGains (compressor, detectorL, detectorR, gains, count);

@@ -128,10 +128,11 @@ TEST (SidechainCompressor, GroupsOfFramesGiveTheSameGainsAsFrameByFrame)
     for (int i = 0; i < 4000; ++i)
         detector[i] = (i / 500) % 2 == 0 ? 0.5f * std::sin (0.7f * (float) i) : 0.001f * (float) (i % 7);
 
-    for (int start = 0, group = 1; start < 4000 - 4; start += group, group = group % 4 + 1)
+    // Runs of 1 to 67 frames, including lengths that are not multiples of four.
+    for (int start = 0, group = 1; start < 4000 - 68; start += group, group = group % 67 + 1)
     {
-        alignas (16) float left[4], right[4], gains[4];
-        for (int k = 0; k < 4; ++k)
+        alignas (16) float left[68], right[68], gains[68];
+        for (int k = 0; k < 68; ++k)
         {
             left[k] = detector[start + k];
             right[k] = -0.5f * detector[start + k];
