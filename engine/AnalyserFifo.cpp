@@ -46,7 +46,7 @@ void AnalyserFifo::finishBlock (int length) noexcept
 
 int AnalyserFifo::popBlock (float* destination, int destinationCapacity) noexcept
 {
-    if (queue.getNumReady() < 1)
+    if (destination == nullptr || destinationCapacity < 1 || queue.getNumReady() < 1)
         return 0;
 
     int start1, size1, start2, size2;

@@ -61,8 +61,9 @@ public:
     bool isReady() const noexcept           { return ready.load (std::memory_order_acquire); }
 
     // Copies the oldest waiting block (or its first `destinationCapacity`
-    // samples) into `destination` and returns the number of samples copied;
-    // 0 when nothing waits.
+    // samples) into `destination`, takes it off the queue and returns the
+    // number of samples copied; 0, taking nothing, when nothing waits or there
+    // is no room.
     int popBlock (float* destination, int destinationCapacity) noexcept;
 
 private:

@@ -100,6 +100,9 @@ TEST (AnalyserFifo, PrepareKeepsWaitingBlocksButHandsThemOutAsZeros)
     for (int i = 0; i < 4096; ++i)
         fifo.push (3.0f);
     float head[10] {};
+    EXPECT_EQ (fifo.popBlock (nullptr, 10), 0);
+    EXPECT_EQ (fifo.popBlock (head, 0), 0);
+    EXPECT_EQ (fifo.getNumReady(), 1) << "no room: nothing taken";
     EXPECT_EQ (fifo.popBlock (head, 10), 10);
     EXPECT_EQ (head[0], 2.0f);
     EXPECT_EQ (head[9], 3.0f);
