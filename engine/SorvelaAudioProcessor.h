@@ -20,6 +20,10 @@ public:
     SorvelaAudioProcessor();
     ~SorvelaAudioProcessor() override;
 
+    // The double-precision callbacks keep JUCE's defaults; this plug-in runs in single precision.
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;

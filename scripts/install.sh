@@ -22,6 +22,10 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 if [ -d "$build/shared-data" ]; then
     $SUDO mkdir -p "$shared_dir"
-    $SUDO cp -R "$build/shared-data/." "$shared_dir/"
+    # Each folder the build makes replaces the installed one, so nothing stale stays behind.
+    for entry in "$build/shared-data"/*; do
+        $SUDO rm -rf "$shared_dir/$(basename "$entry")"
+        $SUDO cp -R "$entry" "$shared_dir/"
+    done
     echo "Installed shared data into $shared_dir"
 fi
