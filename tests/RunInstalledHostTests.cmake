@@ -1,5 +1,5 @@
 # Runs the host tests against the plug-in that scripts/install.sh installed: the
-# first folder of VST_PATH, else ~/.vst. Skipped when nothing is installed there.
+# first folder of VST_PATH, else ~/.vst. Skipped when what is installed there is not this build.
 if(DEFINED ENV{VST_PATH} AND NOT "$ENV{VST_PATH}" STREQUAL "")
     string(REPLACE ":" ";" folders "$ENV{VST_PATH}")
     list(GET folders 0 folder)
@@ -10,6 +10,13 @@ endif()
 set(installed "${folder}/Sorvela.so")
 if(NOT EXISTS "${installed}")
     message("No installed plug-in at ${installed}")
+    return()
+endif()
+
+# A copy from an older build would fail tests written since; only this build's own is tested.
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${installed}" "${BUILT}" RESULT_VARIABLE differs)
+if(NOT differs EQUAL 0)
+    message("No installed plug-in of this build at ${installed} (run scripts/install.sh)")
     return()
 endif()
 
