@@ -10,15 +10,15 @@
 
 bool PresetFileHeader::startsWithManufacturerCode (const void* data, int size) noexcept
 {
-    return data != nullptr && size >= 4 && juce::ByteOrder::littleEndianInt (data) == manufacturerCode;
+    return data != nullptr && size >= 4 && juce::ByteOrder::littleEndianInt (data) == tessiqManufacturerCode;
 }
 
 PresetFileHeader PresetFileHeader::read (const void* data) noexcept
 {
     const auto* bytes = static_cast<const char*> (data);
     PresetFileHeader header;
-    header.manufacturer = juce::ByteOrder::littleEndianInt (bytes);
-    header.plugin = juce::ByteOrder::littleEndianInt (bytes + 4);
+    header.manufacturerCode = juce::ByteOrder::littleEndianInt (bytes);
+    header.pluginCode = juce::ByteOrder::littleEndianInt (bytes + 4);
     header.version = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 8);
     header.totalLength = juce::ByteOrder::littleEndianInt (bytes + 12);
     return header;
@@ -26,7 +26,7 @@ PresetFileHeader PresetFileHeader::read (const void* data) noexcept
 
 void PresetFileHeader::write (void* destination) const noexcept
 {
-    const juce::uint32 fields[] = { manufacturer, plugin, (juce::uint32) version, totalLength };
+    const juce::uint32 fields[] = { manufacturerCode, pluginCode, (juce::uint32) version, totalLength };
     auto* bytes = static_cast<char*> (destination);
 
     for (auto field : fields)
@@ -150,9 +150,11 @@ bool PresetLibrary::isSafePresetName (const juce::String& name)
 
 bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content)
 {
-    // The temporary name does not end in the preset extension, so a scan never lists it.
-    const juce::File temporary (target.getFullPathName() + ".tmp"
-                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    // The temporary name is short, so any name the file system takes for the target can
+    // be saved, and it does not end in the preset extension, so a scan never lists it.
+    const auto temporary = target.getSiblingFile (".save-"
+                                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
+                                                  + ".tmp");
     juce::TemporaryFile temporaryFile (target, temporary);
 
     {

@@ -10,15 +10,15 @@
 struct PresetFileHeader
 {
     static constexpr int size = 16;
-    static constexpr juce::uint32 manufacturerCode = 0x54657371;  // 'Tesq'
-    static constexpr juce::uint32 pluginCode = 0x7A627774;        // 'zbwt'
+    static constexpr juce::uint32 tessiqManufacturerCode = 0x54657371;  // 'Tesq'
+    static constexpr juce::uint32 sorvelaPluginCode = 0x7A627774;       // 'zbwt'
 
     // Larger files are refused unread: a preset body is 57 bytes, and scans read every
     // candidate whole.
     static constexpr juce::int64 maximumFileSize = 1 << 20;
 
-    juce::uint32 manufacturer = manufacturerCode;
-    juce::uint32 plugin = pluginCode;
+    juce::uint32 manufacturerCode = tessiqManufacturerCode;
+    juce::uint32 pluginCode = sorvelaPluginCode;
     juce::int32 version = 0;
     juce::uint32 totalLength = 0;
 

@@ -14,11 +14,11 @@ namespace
                                                 "Factory Presets", "User Presets", "Sorvela");
     }
 
-    juce::MemoryBlock headerFor (juce::uint32 totalLength, juce::uint32 plugin = PresetFileHeader::pluginCode,
+    juce::MemoryBlock headerFor (juce::uint32 totalLength, juce::uint32 plugin = PresetFileHeader::sorvelaPluginCode,
                                  juce::int32 version = 0x01000000)
     {
         PresetFileHeader header;
-        header.plugin = plugin;
+        header.pluginCode = plugin;
         header.version = version;
         header.totalLength = totalLength;
         juce::MemoryBlock block (PresetFileHeader::size);
@@ -198,14 +198,18 @@ TEST_F (PresetFileTest, NamesThatWouldLeaveTheFolderAreRefused)
     EXPECT_EQ (filesBelow (root), juce::StringArray()) << "nothing written anywhere in the test's folders";
     EXPECT_FALSE (juce::File ("/tmp/Escaped.sorvelapreset").exists());
 
-    // Anything else that is one file name is kept as typed, dots and all.
-    for (const char* name : { "~home", "..hidden", "Ünïcødé ✓", "a.b" })
+    // Anything else that is one file name is kept as typed, dots and all, up to the
+    // longest name the file system takes (255 bytes with the extension).
+    const juce::String longest = juce::String::repeatedString ("a", 255 - 14);
+    for (const auto& name : { juce::String ("~home"), juce::String ("..hidden"), juce::String::fromUTF8 ("Ünïcødé ✓"),
+                              juce::String ("a.b"), longest })
     {
         juce::MemoryBlock state ("0123456789", 10);
-        library->savePresetFile (state, juce::String::fromUTF8 (name), userRoot);
-        const juce::File saved (userPresetsFolder().getFullPathName() + "/" + juce::String::fromUTF8 (name) + ".sorvelapreset");
+        library->savePresetFile (state, name, userRoot);
+        const juce::File saved (userPresetsFolder().getFullPathName() + "/" + name + ".sorvelapreset");
         EXPECT_TRUE (saved.existsAsFile()) << name;
     }
+    EXPECT_EQ (library->current.name, longest);
 }
 
 TEST_F (PresetFileTest, AFileWhereTheFolderBelongsIsReportedAndNothingIsWritten)
