@@ -137,7 +137,8 @@ void SorvelaAudioProcessor::prepareToPlay (double sampleRate, int)
     dryRing.clear();
     compressor.smoothedSquare = Vec4::zero();
 
-    analyserFifo.prepare (dspSampleRate);
+    // The host's rate, not its float copy: the block length is a truncation that rounding can tip.
+    analyserFifo.prepare (rate);
 
     bypassTarget = bypassMix = ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f;
     bypassStep = 0.0f;

@@ -69,6 +69,20 @@ TEST (SignalPath, LatencyFollowsTheRateWithA44100Floor)
     }
 }
 
+TEST (SignalPath, AnalyserBlockLengthFollowsTheHostRateInDoublePrecision)
+{
+    // 44143.06540625 Hz rounds up to a float whose block length would be 1025.
+    struct Case { double rate; int blockLength; };
+    const Case cases[] = { { 22050.0, 1024 }, { 44100.0, 1024 }, { 44143.06540625, 1024 }, { 48000.0, 1114 },
+                           { 96000.0, 2229 }, { 176400.0, 4096 }, { 1.0e7, 4096 } };
+    ProcessorRig rig;
+    for (const auto& c : cases)
+    {
+        rig.processor.prepareToPlay (c.rate, 512);
+        EXPECT_EQ (rig.processor.getAnalyserFifo().getBlockSize(), c.blockLength) << c.rate << " Hz";
+    }
+}
+
 TEST (SignalPath, ZeroDbThresholdPassesTheInputDelayedBitForBit)
 {
     struct Case { double rate; int blockSize; int latency; };
