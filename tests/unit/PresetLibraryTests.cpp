@@ -178,6 +178,23 @@ TEST_F (PresetLibraryTest, FindSelectAndRescanMoveTheCurrentPreset)
     EXPECT_EQ (library->current.name, "missing preset");
 }
 
+TEST_F (PresetLibraryTest, TwinDisplayNamesAreBothListedAndARescanFollowsTheLaterOne)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Twin.sorvelapreset"));
+    writePreset (factoryFolder().getChildFile ("01_General/02_Twin.sorvelapreset"));
+    auto library = makeLibrary();
+
+    ASSERT_EQ (presetNames (library->categories[0]), juce::StringArray ({ "Twin", "Twin" }));
+    ASSERT_TRUE (library->findPreset ("General", "Twin"));
+    EXPECT_EQ (library->current.index, 0);
+
+    // Each entry of the current name replaces the current one in turn.
+    EXPECT_TRUE (library->scanCategory (0, false));
+    EXPECT_TRUE (library->current.valid);
+    EXPECT_EQ (library->current.index, 1);
+    EXPECT_TRUE (library->current.path.endsWith ("02_Twin.sorvelapreset"));
+}
+
 TEST_F (PresetLibraryTest, HasNextPreset)
 {
     auto library = makeLibrary();
