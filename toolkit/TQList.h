@@ -224,16 +224,21 @@ public:
             const auto itemWidth = ((float) available - columnGap * (float) (columnCount - 1)) / (float) columnCount;
             const auto rowHeight = (int) itemHeight;
             float x = 0.0f, y = 0.0f;
+            int inRow = 0;
 
             for (auto* item : items)
             {
                 item->setBounds ((int) x, (int) y, (int) itemWidth, rowHeight);
                 bottom = (int) y + rowHeight;
                 x += itemWidth + columnGap;
-                if (x >= (float) available)
+
+                // A full row ends the width exactly, but summed in float it can fall a hair
+                // short of it (25 pixels in 6 columns), so the count ends the row as well.
+                if (++inRow >= columnCount || x >= (float) available)
                 {
                     y += rowGap + (float) rowHeight;
                     x = 0.0f;
+                    inRow = 0;
                 }
             }
         }

@@ -201,6 +201,41 @@ TEST (ToolkitList, GridLayoutStacksRowsAndSizesScrolledContent)
     }
 }
 
+TEST (ToolkitList, EveryRowHoldsExactlyTheColumnCountWhateverTheWidth)
+{
+    // Widths whose share per column is not exact in float: a row summed item by item falls
+    // a hair short of the width, and the next item must still start a new row.
+    struct Case
+    {
+        int width, columns;
+        float columnGap;
+    };
+    const Case cases[] = { { 25, 6, 0 }, { 22, 7, 0 }, { 28, 10, 0 }, { 80, 3, 0 }, { 157, 7, 1.5f }, { 100, 2, 10 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.width << " wide, " << c.columns << " columns, gap " << c.columnGap);
+        juce::Component host;
+        host.setSize (300, 300);
+        TQList list;
+        fillList (list, host, 2 * c.columns + 1);
+        list.columns = c.columns;
+        list.columnGap = c.columnGap;
+        list.setBounds (0, 0, c.width, 100);
+
+        for (int i = 0; i < list.items.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_EQ (list.items[i]->getY(), (i / c.columns) * 20);
+            if (i % c.columns == 0)
+            {
+                EXPECT_EQ (list.items[i]->getX(), 0);
+            }
+            EXPECT_LE (list.items[i]->getRight(), c.width);
+        }
+    }
+}
+
 TEST (ToolkitList, ItemReportsAClickOnlyForAStillUnselectedItemReleasedInside)
 {
     struct Case
