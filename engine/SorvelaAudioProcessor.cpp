@@ -15,11 +15,17 @@ namespace
     }
 
     // One NaN or infinity would otherwise stay in the recursive filters for good.
-    inline float finiteOrZero (float x) noexcept
+    // So would a finite sample near the float limit: the split filters' states
+    // overflow and inf - inf follows. 1e30 is some 600 dB above full scale,
+    // and far enough below the limit for every filter's gain.
+    inline float usableSample (float x) noexcept
     {
         uint32_t bits;
         std::memcpy (&bits, &x, sizeof bits);
-        return (bits & 0x7F800000u) == 0x7F800000u ? 0.0f : x;
+        if ((bits & 0x7F800000u) == 0x7F800000u)
+            return 0.0f;
+        constexpr float largest = 1.0e30f;
+        return x > largest ? largest : (x < -largest ? -largest : x);
     }
 
     // The delay rings hold 16384 samples: 5 ms fits up to 3.2 MHz.
@@ -275,8 +281,8 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         for (int k = 0; k < count; ++k)
         {
             const int i = start + k;
-            const float inL = finiteOrZero (left[i]);
-            const float inR = right != nullptr ? finiteOrZero (right[i]) : inL;
+            const float inL = usableSample (left[i]);
+            const float inR = right != nullptr ? usableSample (right[i]) : inL;
 
             const float magnitudeL = std::abs (inL), magnitudeR = std::abs (inR);
             const float peak = magnitudeL < magnitudeR ? magnitudeR : magnitudeL;
@@ -374,13 +380,13 @@ void SorvelaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
         for (int i = 0; i < numSamples; ++i)
-            dryRing.pushAndRead (finiteOrZero (left[i]), finiteOrZero (right[i]), left[i], right[i]);
+            dryRing.pushAndRead (usableSample (left[i]), usableSample (right[i]), left[i], right[i]);
     }
     else if (buffer.getNumChannels() == 1)
     {
         auto* mono = buffer.getWritePointer (0);
         for (int i = 0; i < numSamples; ++i)
-            mono[i] = dryRing.pushAndRead (finiteOrZero (mono[i]));
+            mono[i] = dryRing.pushAndRead (usableSample (mono[i]));
     }
 }
 

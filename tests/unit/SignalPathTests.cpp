@@ -279,6 +279,31 @@ TEST (SignalPath, NonFiniteInputSamplesCountAsSilence)
     }
 }
 
+TEST (SignalPath, HugeFiniteSamplesDoNotLeaveTheFiltersNaN)
+{
+    // Near the float limit the split filters' states overflow; inf - inf would then stay in them for good.
+    constexpr float largest = std::numeric_limits<float>::max();
+    for (float split : { 0.0f, 0.5f, 1.0f })
+    {
+        ProcessorRig rig;
+        rig.set (P::splitType, split);
+        auto audio = sibilantMaterial (20000);
+        for (size_t i = 1000; i < 1064; ++i)
+        {
+            audio[0][i] = (i & 1) != 0 ? largest : -largest;
+            audio[1][i] = -audio[0][i];
+        }
+        audio[0][3000] = 3.0e38f;
+        rig.run (audio, { 512 });
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < audio[ch].size(); ++i)
+                ASSERT_TRUE (std::isfinite (audio[ch][i])) << "split value " << split << ", channel " << ch << " at " << i;
+        const auto meters = rig.processor.takeMeterReadings();
+        EXPECT_TRUE (std::isfinite (meters.inputPeak) && std::isfinite (meters.gain));
+    }
+}
+
 TEST (SignalPath, MonoBufferMatchesStereoWithEqualChannels)
 {
     const auto material = sibilantMaterial (20000);
