@@ -129,13 +129,20 @@ public:
 private:
     // Entry names fit their field and are UTF-8 text. Anything else is no entry, and never
     // reaches juce::String, whose UTF-8 decoding overruns its buffer on broken sequences.
-    static bool isPossibleName (const char* name) noexcept
+    // JUCE's check lets overlong forms through ("\xc0\xaf" for "/"); those would decode to the
+    // cache key of another name and hand out that entry's bytes, so the key must spell the
+    // name byte for byte.
+    static bool isPossibleName (const char* name)
     {
         if (name == nullptr)
             return false;
 
         const auto length = ::strnlen (name, (size_t) nameFieldBytes);
-        return length < (size_t) nameFieldBytes && juce::CharPointer_UTF8::isValidString (name, (int) length);
+        if (length >= (size_t) nameFieldBytes || ! juce::CharPointer_UTF8::isValidString (name, (int) length))
+            return false;
+
+        const auto key = juce::String::fromUTF8 (name, (int) length);
+        return key.getNumBytesAsUTF8() == length && std::memcmp (key.toRawUTF8(), name, length) == 0;
     }
 
     static bool existsAt (const juce::File& file)
@@ -204,8 +211,6 @@ private:
             entryCount = 0;
             return;
         }
-
-        directorySize = directoryBytes;
     }
 
     size_t offsetsStart() const noexcept { return (size_t) headerBytes + (size_t) nameFieldBytes * entryCount; }
@@ -237,12 +242,13 @@ private:
         return -1;
     }
 
-    // Data must lie after the directory and inside the file; empty entries count as missing.
+    // Data may lie anywhere inside the file, the directory included; empty entries count as
+    // missing.
     bool entryIsReadable (int32_t offset, int32_t length) const noexcept
     {
         return stream != nullptr
             && length > 0 && length <= maxEntryBytes
-            && (int64_t) offset >= directorySize
+            && offset >= 0
             && (int64_t) offset + (int64_t) length <= fileSize;
     }
 
@@ -252,7 +258,6 @@ private:
     juce::String path;
 
     uint32_t entryCount = 0;
-    int64_t directorySize = 0;
     int64_t fileSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TQAssetManager)

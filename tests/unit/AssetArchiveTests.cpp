@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 
 namespace
@@ -228,15 +229,11 @@ TEST_F (ArchiveFolder, CorruptArchivesGiveNoEntryAndNeverReadOutOfBounds)
         { "file shorter than its header", [] (auto& b) { b.setSize (6); }, false, nullptr },
         { "negative offset", [] (auto& b) { putInt (b, offsetAt (2, 0), 0x80000000u); }, true, "good" },
         { "offset past the end", [] (auto& b) { putInt (b, offsetAt (2, 0), (uint32_t) b.getSize()); }, true, "good" },
-        { "offset inside the directory", [] (auto& b) { putInt (b, offsetAt (2, 0), 8); }, true, "good" },
         { "negative size", [] (auto& b) { putInt (b, sizeAt (2, 0), 0xfffffff0u); }, true, "good" },
         { "size past the end", [] (auto& b) { putInt (b, sizeAt (2, 0), 1000); }, true, "good" },
         { "huge size", [] (auto& b) { putInt (b, sizeAt (2, 0), 0x7fffffffu); }, true, "good" },
         { "zero size", [] (auto& b) { putInt (b, sizeAt (2, 0), 0); }, true, "good" },
         { "name without a NUL", [] (auto& b) { memset (static_cast<char*> (b.getData()) + nameAt (0), 'b', 64); }, true, "good" },
-        { "overlapping entries share bytes", [] (auto& b) {
-              putInt (b, offsetAt (2, 0), juce::ByteOrder::littleEndianInt (static_cast<char*> (b.getData()) + offsetAt (2, 1)));
-              putInt (b, sizeAt (2, 0), 4); }, true, "good" },
     };
 
     for (const auto& c : cases)
@@ -250,11 +247,8 @@ TEST_F (ArchiveFolder, CorruptArchivesGiveNoEntryAndNeverReadOutOfBounds)
         EXPECT_EQ (assets.isOpen(), c.stillOpen);
 
         int size = -1;
-        const auto* bad = assets.getData ("bad.png", &size);
-        if (bad == nullptr)
-            EXPECT_EQ (size, 0);
-        else
-            EXPECT_LE (size, 7); // only the overlap case finds it, inside the file
+        EXPECT_EQ (assets.getData ("bad.png", &size), nullptr);
+        EXPECT_EQ (size, 0);
 
         const auto* good = assets.getData ("good.png", &size);
         if (c.good == nullptr)
@@ -262,6 +256,47 @@ TEST_F (ArchiveFolder, CorruptArchivesGiveNoEntryAndNeverReadOutOfBounds)
         else
             EXPECT_EQ (textOf (good, size), c.good);
     }
+}
+
+// Only the offset and size place an entry: its bytes may be another entry's, or the
+// archive's own directory.
+TEST_F (ArchiveFolder, EntriesMayLieAnywhereInsideTheFile)
+{
+    auto bytes = archiveOf ({ { "header.png", "damaged" }, { "shared.png", "xxxx" }, { "good.png", "good" } });
+    putInt (bytes, offsetAt (3, 0), 0);
+    putInt (bytes, sizeAt (3, 0), 8);
+    putInt (bytes, offsetAt (3, 1), juce::ByteOrder::littleEndianInt (static_cast<char*> (bytes.getData()) + offsetAt (3, 2)));
+    putInt (bytes, sizeAt (3, 1), 3);
+    install (bytes);
+
+    auto assets = openArchive();
+    int size = 0;
+    const auto* header = assets.getData ("header.png", &size);
+    ASSERT_EQ (size, 8);
+    EXPECT_EQ (std::memcmp (header, "ratq\x03\0\0\0", 8), 0);
+
+    const auto* shared = assets.getData ("shared.png", &size);
+    EXPECT_EQ (textOf (shared, size), "goo");
+    const auto* good = assets.getData ("good.png", &size);
+    EXPECT_EQ (textOf (good, size), "good");
+}
+
+// An overlong spelling of "/" is not the name "a/b.png": it must neither find that entry
+// nor leave its own bytes in the cache under that name.
+TEST_F (ArchiveFolder, NonCanonicalUtf8NamesNeverStandForAnotherName)
+{
+    auto bytes = archiveOf ({ { "aXYb.png", "overlong" }, { "a/b.png", "slash" } });
+    bytes[(int) nameAt (0) + 1] = (char) 0xc0;
+    bytes[(int) nameAt (0) + 2] = (char) 0xaf;
+    install (bytes);
+
+    auto assets = openArchive();
+    int size = -1;
+    EXPECT_EQ (assets.getData ("a\xc0\xaf" "b.png", &size), nullptr);
+    EXPECT_EQ (size, 0);
+
+    const auto* slash = assets.getData ("a/b.png", &size);
+    EXPECT_EQ (textOf (slash, size), "slash");
 }
 
 TEST_F (ArchiveFolder, AnArchiveCutShortAfterOpeningGivesNoEntry)
