@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 // The build's shared data, laid out as the install puts it below the common application
 // data folder, read through the same reader the window uses.
 namespace
@@ -170,6 +173,70 @@ TEST_F (InstalledArchive, PixelsTheControlsSampleAreSolid)
     {
         const auto image = loadArchiveImage (assets, tab);
         EXPECT_EQ (image.getPixelAt (image.getWidth() - 10, image.getHeight() - 10).getAlpha(), 255) << tab;
+    }
+}
+
+// What the controls assume about the pictures: the knobs turn their cap from an upright
+// pointer, the handles sit on the edge their slider runs along, and every two-state
+// control shows which state it is in.
+TEST_F (InstalledArchive, ImagesShowWhatTheirControlsAssume)
+{
+    TQAssetManager assets ("Sorvela", "appdata/Assets.tqa");
+
+    for (const auto* knob : { "knb_thrs.png", "knb_sml.png" })
+    {
+        SCOPED_TRACE (knob);
+        const auto image = loadArchiveImage (assets, knob);
+        const auto cx = image.getWidth() / 2, cy = image.getHeight() / 2, r = image.getHeight() / 4;
+        EXPECT_GT (image.getPixelAt (cx, cy - r).getBrightness(), 0.8f) << "pointer up at rest";
+        for (const auto& [x, y] : { std::pair { cx, cy + r }, { cx - r, cy }, { cx + r, cy } })
+            EXPECT_LT (image.getPixelAt (x, y).getBrightness(), 0.4f) << x << ", " << y;
+    }
+
+    auto opacity = [] (const juce::Image& image, int top, int bottom)
+    {
+        int sum = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                sum += image.getPixelAt (x, y).getAlpha();
+        return sum;
+    };
+    for (const auto& [thumb, onTop] : { std::pair { "thmb_tl.png", true }, { "thmb_bl.png", false } })
+    {
+        SCOPED_TRACE (thumb);
+        const auto image = loadArchiveImage (assets, thumb);
+        const auto h = image.getHeight();
+        EXPECT_EQ (opacity (image, 0, h / 4) > opacity (image, h - h / 4, h), onTop);
+    }
+
+    const std::vector<std::vector<const char*>> states = {
+        { "btn_details_off.png", "btn_details_on.png" },
+        { "btn_bypass.png", "btn_bypass_active.png" },
+        { "btn_solo_default.png", "btn_solo_active.png" },
+        { "btn_supmode_link_default.png", "btn_supmode_link_active.png" },
+        { "btn_supmode_wide_default.png", "btn_supmode_wide_active.png" },
+        { "btn_supmode_band_default.png", "btn_supmode_band_active.png" },
+        { "btn_supmode_shelf_default.png", "btn_supmode_shelf_active.png" },
+        { "btn_zoom.png", "btn_zoom_click.png" },
+        { "checkbox_off.png", "checkbox_on.png" },
+        { "presets/btn_presets_prev_default.png", "presets/btn_presets_prev_click.png", "presets/btn_presets_prev_disabled.png" },
+        { "presets/btn_presets_next_default.png", "presets/btn_presets_next_click.png", "presets/btn_presets_next_disabled.png" },
+        { "presets/btn_presets_prev_default.png", "presets/btn_presets_next_default.png" },
+    };
+    for (const auto& faces : states)
+    {
+        for (size_t i = 0; i < faces.size(); ++i)
+        {
+            for (size_t j = i + 1; j < faces.size(); ++j)
+            {
+                int sizeA = 0, sizeB = 0;
+                const auto* a = assets.getData (faces[i], &sizeA);
+                const auto* b = assets.getData (faces[j], &sizeB);
+                ASSERT_TRUE (a != nullptr && b != nullptr);
+                EXPECT_FALSE (sizeA == sizeB && std::memcmp (a, b, (size_t) sizeA) == 0)
+                    << faces[i] << " and " << faces[j] << " look alike";
+            }
+        }
     }
 }
 
