@@ -2,12 +2,7 @@
 # into shared-data/, which scripts/install.sh copies to the shared data folder.
 
 add_executable(SorvelaFactoryPresetMaker tools/FactoryPresetMaker.cpp)
-target_include_directories(SorvelaFactoryPresetMaker PRIVATE
-    ${CMAKE_SOURCE_DIR}
-    $<TARGET_PROPERTY:Sorvela,INCLUDE_DIRECTORIES>)
-target_compile_definitions(SorvelaFactoryPresetMaker PRIVATE
-    $<TARGET_PROPERTY:Sorvela,COMPILE_DEFINITIONS>)
-target_link_libraries(SorvelaFactoryPresetMaker PRIVATE Sorvela)
+target_link_libraries(SorvelaFactoryPresetMaker PRIVATE SorvelaSharedCode)
 
 set(SORVELA_FACTORY_TABLE "${CMAKE_SOURCE_DIR}/presets/factory/FactoryPresets.txt")
 set(SORVELA_FACTORY_PRESETS_DIR "${CMAKE_BINARY_DIR}/shared-data/Factory Presets")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/unit/ToolkitTestSupport.h"
 #include "toolkit/TQSpectrumAnalyzerComponent.h"
 
 #include <cmath>
@@ -323,16 +324,7 @@ TEST (SpectrumAnalyzer, SnapshotOfTheBandViewSpectrum)
         analyser.paintEntireComponent (g, true);
     }
 
-    const juce::File folder (SORVELA_TEST_OUTPUT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("spectrum-analyser.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
-    EXPECT_GT (file.getSize(), 0);
+    ASSERT_TRUE (toolkit_test::writeTestOutputPng (image, "spectrum-analyser.png"));
 
     // The curve is drawn: some pixels of the yellow fill, and the top rows stay clear.
     int filled = 0;

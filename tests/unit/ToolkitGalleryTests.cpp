@@ -176,20 +176,9 @@ struct GalleryAssets
     std::unique_ptr<TQAssetManager> assets;
 };
 
-juce::File outputFile (const juce::String& name)
-{
-    const juce::File dir (SORVELA_TEST_OUTPUT_DIR);
-    dir.createDirectory();
-    return dir.getChildFile (name);
-}
-
 void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = outputFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    ASSERT_TRUE (toolkit_test::writeTestOutputPng (image, name));
 }
 
 bool regionsDiffer (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)

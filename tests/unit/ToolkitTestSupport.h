@@ -55,6 +55,17 @@ inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y, juce::Mod
                              clicks, false);
 }
 
+// Writes a picture among the test outputs for a person to look at.
+inline bool writeTestOutputPng (const juce::Image& image, const juce::String& name)
+{
+    const juce::File folder (SORVELA_TEST_OUTPUT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 inline juce::Image solidImage (int w, int h, juce::Colour colour)
 {
     juce::Image image (juce::Image::ARGB, w, h, false);

@@ -262,15 +262,7 @@ TEST_F (WindowZoom, SnapshotOfTheOpenListWithTheArchiveArtwork)
 
     // The window's own pixels at twice its size; the desktop factor scales the screen only.
     const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 2.0f);
-    const juce::File folder (SORVELA_TEST_OUTPUT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("window-zoom-list.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    ASSERT_TRUE (toolkit_test::writeTestOutputPng (image, "window-zoom-list.png"));
 
     // The list's dark fill lies where the layout puts it.
     EXPECT_EQ (image.getPixelAt (2 * 406, 2 * 100).getARGB(), 0xff202020u);
