@@ -8,8 +8,9 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 run_ctest() {
-    # Some tests open windows: give them a virtual display.
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900
+    # Some tests open windows: give them a virtual display. -noreset keeps the server
+    # (and its atoms) up between clients, so a test never meets it mid-reset.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900
 }
 
 build=${SORVELA_BUILD_DIR:-build}
