@@ -67,7 +67,8 @@ public:
 
         dragging = true;
         lastMousePosition = { juce::roundToInt (e.position.x), juce::roundToInt (e.position.y) };
-        if (delegate != nullptr)
+        gestureBegun = delegate != nullptr;
+        if (gestureBegun)
             delegate->beginParameterGesture (this, parameterIndex);
     }
 
@@ -89,11 +90,14 @@ public:
         repaint();
     }
 
+    // A begun gesture always ends, even when the knob was disabled during the drag: the
+    // host would otherwise stay in its edit. Nothing begun, nothing ends.
     void mouseUp (const juce::MouseEvent&) override
     {
         dragging = false;
-        if (isEnabled() && delegate != nullptr)
+        if (gestureBegun && delegate != nullptr)
             delegate->endParameterGesture (this, parameterIndex);
+        gestureBegun = false;
     }
 
     void mouseDoubleClick (const juce::MouseEvent&) override
@@ -161,4 +165,5 @@ public:
 
 protected:
     bool dragging = false;
+    bool gestureBegun = false;  // a begin went out for the press under way
 };

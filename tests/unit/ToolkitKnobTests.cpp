@@ -135,14 +135,42 @@ TEST (ToolkitKnob, DisabledParentStopsEditingButNotHover)
     EXPECT_EQ (f.delegate.calls, (Lines { "hover+ 5", "hover- 5" }));
 }
 
-TEST (ToolkitKnob, KnobBecomingDisabledMidDragEndsWithoutEndGesture)
+// A host sees an edit as begin ... end; an unpaired begin leaves it recording for good,
+// and an end with no begin trips JUCE. Whatever the enabled state does during a press.
+TEST (ToolkitKnob, GesturesStayPairedWhenEnabledChangesDuringAPress)
 {
-    KnobFixture f;
-    f.knob.mouseDown (mouseAt (f.knob, 5, 5));
-    f.parent.setEnabled (false);
-    f.knob.mouseUp (mouseAt (f.knob, 5, 5));
-    EXPECT_FALSE (f.knob.isDragging());
-    EXPECT_EQ (f.delegate.calls, Lines { "begin 5" });
+    struct Case
+    {
+        const char* name;
+        bool enabledAtPress;
+        bool enabledAtRelease;
+        Lines expected;
+    };
+    const Case cases[] = {
+        { "disabled mid-drag: the begun gesture still ends", true, false, { "begin 5", "end 5" } },
+        { "enabled mid-press: nothing began, nothing ends", false, true, {} },
+        { "enabled throughout", true, true, { "begin 5", "end 5" } },
+        { "disabled throughout", false, false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KnobFixture f;
+        f.parent.setEnabled (c.enabledAtPress);
+        f.knob.mouseDown (mouseAt (f.knob, 5, 5));
+        f.parent.setEnabled (c.enabledAtRelease);
+        f.knob.mouseUp (mouseAt (f.knob, 5, 5));
+        EXPECT_FALSE (f.knob.isDragging());
+        EXPECT_EQ (f.delegate.calls, c.expected);
+
+        // The next press starts a fresh, complete gesture.
+        f.parent.setEnabled (true);
+        f.delegate.calls.clear();
+        f.knob.mouseDown (mouseAt (f.knob, 5, 5));
+        f.knob.mouseUp (mouseAt (f.knob, 5, 5));
+        EXPECT_EQ (f.delegate.calls, (Lines { "begin 5", "end 5" }));
+    }
 }
 
 TEST (ToolkitKnob, RefreshLeavesADraggedKnobAlone)
