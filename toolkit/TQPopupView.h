@@ -31,9 +31,12 @@ public:
 class TQPopupView : public juce::Component,
                     public TQBackgroundLayer,
                     public TQPlateView::Delegate,
-                    public TQBackground::Delegate
+                    public TQBackground::Delegate,
+                    private juce::ComponentListener
 {
 public:
+    ~TQPopupView() override { stopFollowingHost(); }
+
     void paint (juce::Graphics& g) override { background.drawInto (g, (float) getWidth(), (float) getHeight()); }
 
     void resized() override
@@ -59,12 +62,14 @@ public:
 
         setVisible (true);
         host->addChildComponent (*this);
+        followHost();
         resized();
         repaint();
     }
 
     virtual void hide()
     {
+        stopFollowingHost();
         auto* parent = getParentComponent();
         if (parent == nullptr)
             return;
@@ -116,4 +121,37 @@ public:
     juce::Image frameTopLeft, frameTopRight, frameBottomLeft, frameBottomRight;
     float frameSize = 0.0f; // logical pixels; also insets a list's items
     bool usePlate = true;
+
+private:
+    // While shown, the plate follows the host's size: a window that grows under an open
+    // pop-up (a state load opening the details section) must not uncover clickable controls.
+    void followHost()
+    {
+        if (followedHost == host)
+            return;
+        stopFollowingHost();
+        followedHost = host;
+        followedHost->addComponentListener (this);
+    }
+
+    void stopFollowingHost()
+    {
+        if (followedHost != nullptr)
+            followedHost->removeComponentListener (this);
+        followedHost = nullptr;
+    }
+
+    void componentMovedOrResized (juce::Component& component, bool, bool wasResized) override
+    {
+        if (wasResized && &component == followedHost)
+            plate.setBounds (component.getLocalBounds());
+    }
+
+    void componentBeingDeleted (juce::Component& component) override
+    {
+        if (&component == followedHost)
+            followedHost = nullptr;
+    }
+
+    juce::Component* followedHost = nullptr;
 };

@@ -86,6 +86,40 @@ TEST (ToolkitPopupView, WithoutPlateAPressOutsideReachesTheHostsControls)
     EXPECT_EQ (popup.getParentComponent(), &host);
 }
 
+// The editor grows from 204 to 335 pixels when a state load opens its details section,
+// possibly while a pop-up is open: the plate must keep covering everything below it.
+TEST (ToolkitPopupView, PlateFollowsTheHostWhileShownAndStopsAfterHide)
+{
+    juce::Component host;
+    TQButton lowerButton;
+    host.addAndMakeVisible (lowerButton);
+    lowerButton.setBounds (0, 220, 200, 80);
+    int clicks = 0;
+    lowerButton.onClick = [&] (juce::Component*) { ++clicks; };
+
+    TQPopupView popup;
+    popup.host = &host;
+    popup.plate.delegate = &popup;
+    popup.setBounds (10, 10, 40, 40);
+
+    toolkit_test::DesktopWindow window (host, 200, 150);
+    popup.show();
+    host.setSize (200, 300);
+    EXPECT_EQ (popup.plate.getBounds(), host.getLocalBounds());
+
+    window.click (100, 260); // where the grown window shows the lower control
+    EXPECT_EQ (clicks, 0) << "the click belongs to the plate";
+    EXPECT_EQ (popup.getParentComponent(), nullptr);
+
+    // Hidden, it no longer follows; shown again, it covers the host as it is then.
+    host.setSize (200, 120);
+    EXPECT_EQ (popup.plate.getBounds(), juce::Rectangle<int> (0, 0, 200, 300));
+    popup.show();
+    EXPECT_EQ (popup.plate.getBounds(), host.getLocalBounds());
+    window.click (100, 110);
+    EXPECT_EQ (popup.getParentComponent(), nullptr);
+}
+
 TEST (ToolkitPopupView, ShowingAgainKeepsTheStackingOrder)
 {
     juce::Component host, other;
