@@ -174,15 +174,15 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
     return temporaryFile.overwriteTargetFileWithTemporary();
 }
 
-void PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category)
+bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category)
 {
     if (! juce::isPositiveAndBelow (category, categories.size()) || ! categories.getReference (category).isUser)
-        return;
+        return false;
 
     // A typed name that would reach outside the folder is refused like a factory target:
     // nothing is written and nothing changes.
     if (! isSafePresetName (name))
-        return;
+        return false;
 
     prependPresetFileHeader (state);
     const auto fileName = name + "." + extension;
@@ -209,8 +209,7 @@ void PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
         folder.createDirectory();
     }
 
-    if (folderUsable)
-        replaceFileContent (juce::File (folder.getFullPathName() + "/" + fileName), state);
+    const auto written = folderUsable && replaceFileContent (juce::File (folder.getFullPathName() + "/" + fileName), state);
 
     scanCategory (category, false);
 
@@ -228,4 +227,5 @@ void PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
             if (entry.name.compareIgnoreCase (name) == 0) { found = &entry; break; }
 
     current = found != nullptr ? *found : previous;
+    return written;
 }

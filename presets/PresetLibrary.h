@@ -51,7 +51,9 @@ public:
     std::unique_ptr<juce::MemoryBlock> parsePresetData (const void* data, int size) const;
     std::unique_ptr<juce::MemoryBlock> loadFileData (const juce::String& path) const;
     bool isPresetFile (const juce::File& file) const;
-    void savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category);
+    // True when the file was written; a refused name or category, or a failed write,
+    // leaves the old file (if any) and gives false.
+    bool savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category);
 
     // A typed name becomes a file name: it must name one file inside the folder.
     static bool isSafePresetName (const juce::String& name);

@@ -141,7 +141,7 @@ TEST_F (PresetFileTest, SaveWritesIntoUserPresetsRescansAndSelects)
     ASSERT_TRUE (library->findPreset ("General", "Default"));
 
     juce::MemoryBlock state ("0123456789", 10);
-    library->savePresetFile (state, "My Preset", userRoot);
+    EXPECT_TRUE (library->savePresetFile (state, "My Preset", userRoot));
 
     const auto file = userPresetsFolder().getChildFile ("My Preset.sorvelapreset");
     ASSERT_TRUE (file.existsAsFile());
@@ -174,7 +174,7 @@ TEST_F (PresetFileTest, SaveWritesIntoUserPresetsRescansAndSelects)
     juce::MemoryBlock untouched ("xyz", 3);
     for (int category : { 0, -1, userRoot + 1 })
     {
-        library->savePresetFile (untouched, "Elsewhere", category);
+        EXPECT_FALSE (library->savePresetFile (untouched, "Elsewhere", category));
         EXPECT_EQ (untouched.getSize(), 3u) << category;
     }
     EXPECT_EQ (filesBelow (factoryFolder()), juce::StringArray ({ "01_General/01_Default.sorvelapreset" }));
@@ -190,7 +190,7 @@ TEST_F (PresetFileTest, NamesThatWouldLeaveTheFolderAreRefused)
     {
         SCOPED_TRACE (juce::String (name).quoted().toStdString());
         juce::MemoryBlock state ("0123456789", 10);
-        library->savePresetFile (state, name, userRoot);
+        EXPECT_FALSE (library->savePresetFile (state, name, userRoot));
         EXPECT_EQ (state.getSize(), 10u);
         EXPECT_FALSE (PresetLibrary::isSafePresetName (name));
     }
@@ -205,7 +205,7 @@ TEST_F (PresetFileTest, NamesThatWouldLeaveTheFolderAreRefused)
                               juce::String ("a.b"), longest })
     {
         juce::MemoryBlock state ("0123456789", 10);
-        library->savePresetFile (state, name, userRoot);
+        EXPECT_TRUE (library->savePresetFile (state, name, userRoot)) << name;
         const juce::File saved (userPresetsFolder().getFullPathName() + "/" + name + ".sorvelapreset");
         EXPECT_TRUE (saved.existsAsFile()) << name;
     }
@@ -223,7 +223,7 @@ TEST_F (PresetFileTest, AFileWhereTheFolderBelongsIsReportedAndNothingIsWritten)
 
     juce::MemoryBlock state ("0123456789", 10);
     testing::internal::CaptureStdout();
-    library->savePresetFile (state, "My Preset", library->categories.size() - 1);
+    EXPECT_FALSE (library->savePresetFile (state, "My Preset", library->categories.size() - 1));
     EXPECT_EQ (testing::internal::GetCapturedStdout(), "Invalid path (pathname is file)\n");
 
     EXPECT_TRUE (userPresetsFolder().existsAsFile());
@@ -250,10 +250,11 @@ TEST_F (PresetFileTest, AFailedWriteKeepsTheOldPreset)
     ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
 
     juce::MemoryBlock replacement ("replacement content", 19);
-    library->savePresetFile (replacement, "Keep", userRoot);
+    const auto saved = library->savePresetFile (replacement, "Keep", userRoot);
 
     ::setrlimit (RLIMIT_FSIZE, &previous);
     std::signal (SIGXFSZ, previousHandler);
+    EXPECT_FALSE (saved) << "a failed write is reported";
 
     juce::MemoryBlock onDisk;
     file.loadFileAsData (onDisk);
