@@ -28,6 +28,11 @@ struct ParameterSpec
     const char* longName;
     const char* const* valueLabels;
 
+    // Hosts know these rows by their identifiers as they stand, spaces and all, and by
+    // their long names with no unit label; the other rows by identifiers without spaces,
+    // named by the identifier and labelled with the unit. Saved host projects rely on both.
+    bool hostIdKeepsSpaces;
+
     float minimumValue() const noexcept      { return kind == kFloat ? minimum.asFloat : (float) minimum.asInt; }
     float maximumValue() const noexcept      { return kind == kFloat ? maximum.asFloat : (float) maximum.asInt; }
     float defaultInUnits() const noexcept    { return kind == kFloat ? defaultValue.asFloat : (float) defaultValue.asInt; }

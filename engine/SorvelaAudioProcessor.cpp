@@ -78,48 +78,24 @@ void SorvelaAudioProcessor::addParametersFromTable()
         const juce::NormalisableRange<float> range (spec.minimumValue(), spec.maximumValue(), 0.0f, 1.0f);
         std::unique_ptr<juce::RangedAudioParameter> parameter;
 
-        if (spec.index <= ParameterIndex::splitType)
+        if (spec.hostIdKeepsSpaces)
         {
-            // The first nine rows keep their identifiers, spaces and all, as host IDs.
             parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { spec.identifier, 1 },
                                                                      spec.longName, range, spec.defaultInUnits());
         }
         else
         {
-            const auto id = juce::String (spec.identifier).removeCharacters (" ");
-            const auto label = juce::String (spec.unit);
+            const juce::ParameterID id { juce::String (spec.identifier).removeCharacters (" "), 1 };
+            const juce::String label (spec.unit);
 
-            switch (spec.kind)
-            {
-                case ParameterSpec::kFloat:
-                    parameter = std::make_unique<juce::AudioParameterFloat> (
-                        juce::ParameterID { id, 1 }, spec.identifier, range, spec.defaultInUnits(),
-                        juce::AudioParameterFloatAttributes().withLabel (label));
-                    break;
-                case ParameterSpec::kInt:
-                    parameter = std::make_unique<juce::AudioParameterInt> (
-                        juce::ParameterID { id, 1 }, spec.identifier, spec.minimum.asInt, spec.maximum.asInt,
-                        spec.defaultValue.asInt, juce::AudioParameterIntAttributes().withLabel (label));
-                    break;
-                case ParameterSpec::kBool:
-                    parameter = std::make_unique<juce::AudioParameterBool> (
-                        juce::ParameterID { id, 1 }, spec.identifier, spec.defaultValue.asInt != 0,
-                        juce::AudioParameterBoolAttributes().withLabel (label));
-                    break;
-                case ParameterSpec::kChoice:
-                {
-                    juce::StringArray choices;
-                    for (auto label_ = spec.valueLabels; label_ != nullptr && *label_ != nullptr; ++label_)
-                        choices.add (*label_);
-                    parameter = std::make_unique<juce::AudioParameterChoice> (
-                        juce::ParameterID { id, 1 }, spec.identifier, choices, spec.defaultValue.asInt,
-                        juce::AudioParameterChoiceAttributes().withLabel (label));
-                    break;
-                }
-                default:
-                    jassertfalse;
-                    break;
-            }
+            // The table holds float and boolean rows only.
+            jassert (spec.kind == ParameterSpec::kFloat || spec.kind == ParameterSpec::kBool);
+            if (spec.kind == ParameterSpec::kBool)
+                parameter = std::make_unique<juce::AudioParameterBool> (
+                    id, spec.identifier, spec.defaultValue.asInt != 0, juce::AudioParameterBoolAttributes().withLabel (label));
+            else
+                parameter = std::make_unique<juce::AudioParameterFloat> (
+                    id, spec.identifier, range, spec.defaultInUnits(), juce::AudioParameterFloatAttributes().withLabel (label));
         }
 
         parameterObjects[(size_t) spec.index] = parameter.get();
