@@ -103,7 +103,7 @@ void SorvelaAudioProcessor::addParametersFromTable()
     }
 }
 
-const juce::String SorvelaAudioProcessor::getName() const { return "Sorvela"; }
+const juce::String SorvelaAudioProcessor::getName() const { return ProductInfo::name; }
 
 void SorvelaAudioProcessor::prepareToPlay (double sampleRate, int)
 {

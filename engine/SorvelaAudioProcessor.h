@@ -8,6 +8,7 @@
 #include "engine/ButterworthBandPass.h"
 #include "engine/DelayRing.h"
 #include "engine/ParameterSpecs.h"
+#include "engine/ProductInfo.h"
 #include "engine/QuadDelayLine.h"
 #include "engine/SidechainCompressor.h"
 #include "engine/TQGlobalSettings.h"
@@ -127,7 +128,8 @@ private:
     // Keep these two last: they are built after every signal member and destroyed
     // before any, and the constructor body that adds the parameters runs after them.
     TQGlobalSettings settings;
-    PresetLibrary presetLibrary { 0x01000000, "sorvelapreset", -1, "Factory Presets", "User Presets", "Sorvela" };
+    PresetLibrary presetLibrary { ProductInfo::presetFormatVersion, ProductInfo::presetExtension, -1,
+                                  ProductInfo::factoryPresetsFolder, ProductInfo::userPresetsFolder, ProductInfo::name };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelaAudioProcessor)
 };

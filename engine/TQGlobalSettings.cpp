@@ -1,7 +1,9 @@
 #include "engine/TQGlobalSettings.h"
 
+#include "engine/ProductInfo.h"
+
 TQGlobalSettings::TQGlobalSettings()
-    : paths ("Sorvela"),
+    : paths (ProductInfo::name),
       propertiesFile (std::make_unique<juce::PropertiesFile> (
           paths.userDataFolder.getChildFile (paths.productName + ".settings"),
           settingsFileOptions (paths.productName)))
@@ -15,7 +17,7 @@ juce::PropertiesFile::Options TQGlobalSettings::settingsFileOptions (const juce:
     juce::PropertiesFile::Options options;
     options.applicationName = productName;
     options.filenameSuffix = ".settings";
-    options.folderName = "Tessiq";
+    options.folderName = ProductInfo::vendor;
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/ProductInfo.h"
+
 #include <optional>
 
 // The 16 bytes in front of the state blob in every preset file the program writes.
@@ -10,8 +12,8 @@
 struct PresetFileHeader
 {
     static constexpr int size = 16;
-    static constexpr juce::uint32 tessiqManufacturerCode = 0x54657371;  // 'Tesq'
-    static constexpr juce::uint32 sorvelaPluginCode = 0x7A627774;       // 'zbwt'
+    static constexpr juce::uint32 tessiqManufacturerCode = ProductInfo::manufacturerCode;
+    static constexpr juce::uint32 sorvelaPluginCode = ProductInfo::pluginCode;
 
     // Larger files are refused unread: a preset body is 57 bytes, and scans read every
     // candidate whole.

@@ -12,12 +12,11 @@
 
 #include "engine/ParameterSpecs.h"
 #include "engine/PluginState.h"
+#include "engine/ProductInfo.h"
 #include "presets/PresetFile.h"
 
 namespace
 {
-    constexpr juce::int32 presetFileVersion = 0x01000000;
-
     struct TableError
     {
         juce::String message;
@@ -176,7 +175,7 @@ namespace
                 categoryNumbers[preset.category] = (int) categoryNumbers.size() + 1;
 
             const auto folder = outputFolder.getChildFile (numbered (categoryNumbers[preset.category], preset.category));
-            const auto file = folder.getChildFile (numbered (++presetCounts[preset.category], preset.name) + ".sorvelapreset");
+            const auto file = folder.getChildFile (numbered (++presetCounts[preset.category], preset.name) + "." + ProductInfo::presetExtension);
 
             PluginState state;
             state.parameterValues = preset.values;
@@ -186,7 +185,7 @@ namespace
                 juce::MemoryOutputStream out (content, true);
                 state.writeTo (out, true);
             }
-            prependPresetFileHeader (content, presetFileVersion);
+            prependPresetFileHeader (content, ProductInfo::presetFormatVersion);
 
             if (! folder.createDirectory() || ! file.replaceWithData (content.getData(), content.getSize()))
                 throw TableError { "cannot write " + file.getFullPathName() };

@@ -111,7 +111,7 @@ void mockWindow (Graphics& g, const NamedImages& images, const artwork::Fonts& f
 
     g.setColour (brown);
     g.setFont (fonts.plain (11.0f));
-    g.drawText ("v1.2.1", Rectangle<float> (96, 16, 80, 13), juce::Justification::centredLeft);
+    g.drawText ("v" SORVELA_VERSION_STRING, Rectangle<float> (96, 16, 80, 13), juce::Justification::centredLeft);
 
     // Dynamics timeline with a made-up history.
     const Rectangle<float> timeline (8, 36, 376, 128);
