@@ -153,10 +153,7 @@ private:
 
     static juce::String resolvePath (const juce::String& productFolderName, const juce::String& relativePath)
     {
-        auto file = TQKIT::SpecialFolders::commonApplicationData()
-                        .getChildFile ("Application Support")
-                        .getChildFile ("Tessiq")
-                        .getChildFile (productFolderName);
+        auto file = TQKIT::SpecialFolders::sharedMakerFolder().getChildFile (productFolderName);
 
         if (! existsAt (file))
             return {};
