@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/SorvelaFonts.h"
+#include "engine/ProductInfo.h"
 #include "engine/SorvelaAudioProcessor.h"
 #include "toolkit/TQAssetManager.h"
 #include "toolkit/TQWindowZoom.h"
@@ -14,6 +16,7 @@ public:
         : juce::AudioProcessorEditor (p), audioProcessor (p)
     {
         addAndMakeVisible (contentComponent);
+        windowZoom.itemFont = mediumFont->font.withHeight (15.5f);
         windowZoom.init (this, &audioProcessor.getSettings(), &assets, &contentComponent);
         setSize (windowWidth, audioProcessor.detailsExpanded ? expandedHeight : collapsedHeight);
     }
@@ -38,7 +41,8 @@ public:
 private:
     SorvelaAudioProcessor& audioProcessor;
     juce::Component contentComponent;
-    TQAssetManager assets { "Sorvela", "appdata/Assets.tqa" };
+    juce::SharedResourcePointer<RobotoMonoMediumFont> mediumFont;
+    TQAssetManager assets { ProductInfo::name, "appdata/Assets.tqa" };
     TQWindowZoom windowZoom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelaAudioProcessorEditor)

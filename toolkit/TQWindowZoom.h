@@ -5,8 +5,6 @@
 #include "toolkit/TQButton.h"
 #include "toolkit/TQList.h"
 
-#include <BinaryData.h>
-
 #include <cmath>
 
 // The window's zoom button and its list of scale factors. The choice is kept under
@@ -136,6 +134,7 @@ public:
     }
 
     const char* labels[numZoomLevels] = { "75%", "100%", "125%", "150%", "175%", "200%" };
+    juce::Font itemFont { 15.5f };  // the list's face; the product sets its own before init
     float scale = 1.0f;
     juce::Component* target = nullptr;
     TQGlobalSettings* settings = nullptr;
@@ -172,23 +171,8 @@ private:
         style.backgroundColour = style.selectedBackgroundColour = style.pressedBackgroundColour = 0x00000000;
         style.cornerRadius = 0.0f;
         style.textOffset = {};
-        style.font = itemFont->font;
+        style.font = itemFont;
         style.fontHeight = 15.5f;
         return style;
     }
-
-    // The same Roboto Mono Medium file as the preset name bar. Shared by every zoom of the
-    // process and let go with the last one, so the typeface never outlives JUCE itself.
-    struct ItemFont
-    {
-        juce::Font font = []
-        {
-            if (auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMonoMedium_ttf,
-                                                                        (size_t) BinaryData::RobotoMonoMedium_ttfSize))
-                return juce::Font (typeface).withHeight (15.5f);
-            return juce::Font (15.5f);
-        }();
-    };
-
-    juce::SharedResourcePointer<ItemFont> itemFont;
 };
