@@ -1,8 +1,5 @@
-# Builds the factory preset maker and writes the factory presets from their table
+# Writes the factory presets from their table, with the maker tools/ builds,
 # into shared-data/, which scripts/install.sh copies to the shared data folder.
-
-add_executable(SorvelaFactoryPresetMaker tools/FactoryPresetMaker.cpp)
-target_link_libraries(SorvelaFactoryPresetMaker PRIVATE SorvelaSharedCode)
 
 set(SORVELA_FACTORY_TABLE "${CMAKE_SOURCE_DIR}/presets/factory/FactoryPresets.txt")
 set(SORVELA_FACTORY_PRESETS_DIR "${CMAKE_BINARY_DIR}/shared-data/Factory Presets")

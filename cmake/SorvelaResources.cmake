@@ -41,21 +41,6 @@ set(SORVELA_SHARED_DATA_DIR "${CMAKE_BINARY_DIR}/shared-data")
 set(SORVELA_ASSET_ARCHIVE "${SORVELA_SHARED_DATA_DIR}/appdata/Assets.tqa")
 set(SORVELA_COMPILED_IMAGES_DIR "${CMAKE_BINARY_DIR}/compiled-images")
 
-juce_add_console_app(SorvelaAssetMaker PRODUCT_NAME "SorvelaAssetMaker")
-file(GLOB SORVELA_ASSET_MAKER_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/tools/asset-maker/*.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/asset-maker/*.h")
-target_sources(SorvelaAssetMaker PRIVATE ${SORVELA_ASSET_MAKER_SOURCES})
-target_include_directories(SorvelaAssetMaker PRIVATE "${CMAKE_SOURCE_DIR}")
-target_compile_definitions(SorvelaAssetMaker PRIVATE
-    JUCE_USE_CURL=0
-    JUCE_WEB_BROWSER=0
-    JUCE_MODAL_LOOPS_PERMITTED=0)
-target_link_libraries(SorvelaAssetMaker PRIVATE
-    juce::juce_graphics
-    juce::juce_recommended_config_flags
-    juce::juce_recommended_warning_flags)
-
 set(compiled_image_paths)
 foreach(image IN LISTS SORVELA_COMPILED_IMAGES)
     list(APPEND compiled_image_paths "${SORVELA_COMPILED_IMAGES_DIR}/${image}")
@@ -120,6 +105,3 @@ target_include_directories(SorvelaBinaryData INTERFACE "${SORVELA_BINARY_DATA_DI
 target_compile_definitions(SorvelaBinaryData INTERFACE JUCE_TARGET_HAS_BINARY_DATA=1)
 target_compile_features(SorvelaBinaryData PRIVATE cxx_std_17)
 add_dependencies(SorvelaBinaryData SorvelaAssets)
-
-# The plug-in's code and its tests include BinaryData.h.
-include_directories("${SORVELA_BINARY_DATA_DIR}")
