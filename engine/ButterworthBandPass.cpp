@@ -10,6 +10,7 @@ void initBandPass (ButterworthBandPass& filter) noexcept
     const auto invalid = filter.invalid;
     designBandPass (filter, 2000.0, 10000.0);
     filter.invalid = invalid;
+    filter.stateGain = filter.A;
 }
 
 void designBandPass (ButterworthBandPass& f, double low, double high) noexcept
@@ -33,6 +34,24 @@ void designBandPass (ButterworthBandPass& f, double low, double high) noexcept
         f.d2[k] = 2.0 * (b2 - 2.0 * a * a - 1.0) / s;
         f.d3[k] = 4.0 * a * (1.0 - b * r) / s;
         f.d4[k] = -(b2 - 2.0 * b * r + 1.0) / s;
+    }
+
+    // Crossed edges freeze the state, so it keeps the gain it last ran with.
+    if (f.invalid != 0)
+        return;
+
+    for (size_t k = 0; k < (size_t) n; ++k)
+    {
+        if (f.A[k] > f.stateGain[k])
+        {
+            const double scale = f.stateGain[k] / f.A[k];
+            f.w0[k] *= scale;
+            f.w1[k] *= scale;
+            f.w2[k] *= scale;
+            f.w3[k] *= scale;
+            f.w4[k] *= scale;
+        }
+        f.stateGain[k] = f.A[k];
     }
 }
 

@@ -18,6 +18,12 @@ struct ButterworthBandPass
     std::array<double, maxSections> A {}, d1 {}, d2 {}, d3 {}, d4 {};
     std::array<double, maxSections> w0 {}, w1 {}, w2 {}, w3 {}, w4 {};
 
+    // The A each section's state last ran with. The state runs at about the
+    // input divided by A, so a redesign that raises A rescales it by the old
+    // A over the new one; otherwise widening a narrow band would play the old
+    // state out up to 70 dB too loud.
+    std::array<double, maxSections> stateGain {};
+
     // 1 when the last design had its low edge at or above its high edge; the filter then outputs 0.
     int invalid = 0;
 };
@@ -25,7 +31,9 @@ struct ButterworthBandPass
 // Four sections at 44.1 kHz, zeroed state, designed for 2 kHz to 10 kHz.
 void initBandPass (ButterworthBandPass& filter) noexcept;
 
-// Redesigns at the stored sample rate. Keeps the state, so a stream carries on through a redesign.
+// Redesigns at the stored sample rate. Keeps the state, so a stream carries on
+// through a redesign; a section whose gain A rises has its state scaled down to
+// match, as if the gain had moved to the section's input at that moment.
 void designBandPass (ButterworthBandPass& filter, double low, double high) noexcept;
 
 void clearBandPass (ButterworthBandPass& filter) noexcept;

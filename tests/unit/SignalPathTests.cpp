@@ -461,3 +461,100 @@ TEST (SignalPath, AnalyserFeedIsTheScaledInputSumDelayedByTheLatency)
     for (size_t i = 0; i < 1024; ++i)
         ASSERT_EQ (block[i], i < 221 ? 0.0f : expected) << i;
 }
+
+TEST (SignalPath, WideningTheDetectorBandKeepsTheSoloOutputNearTheInputLevel)
+{
+    // A 10 Hz band's filter state runs some 60 dB above its input; a wider band
+    // must not play it out at its own, much larger, gain.
+    auto edge = [] (double hz) { return (float) std::sqrt ((hz - 1000.0) / 14000.0); };
+    const float narrowLow = edge (6000.0), narrowHigh = edge (6010.0);
+    const float wideLow = edge (2000.0), wideHigh = edge (12000.0);
+    constexpr double rate = 48000.0;
+
+    struct Case { const char* what; int blockSize; double rampMs; bool crossedFirst; };
+    const Case cases[] = {
+        { "step in one block", 512, 0.0, false },
+        { "50 ms ramp, 512-sample blocks", 512, 50.0, false },
+        { "50 ms ramp, 64-sample blocks", 64, 50.0, false },
+        { "crossed edges for 100 ms, then wide", 64, 0.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorRig rig (rate, 2, c.blockSize);
+        rig.set (P::listenerSolo, 1.0f);
+        rig.set (P::sensitivity, 0.0f);  // detector gain 1
+        rig.set (P::detectorLow, narrowLow);
+        rig.set (P::detectorHigh, narrowHigh);
+
+        // Noise at -20 dBFS RMS.
+        const size_t length = (size_t) (rate * 0.9);
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> noise (-0.1f * std::sqrt (3.0f), 0.1f * std::sqrt (3.0f));
+        Signal audio (2, std::vector<float> (length));
+        float inputPeak = 0.0f;
+        for (auto& channel : audio)
+            for (auto& v : channel)
+                inputPeak = std::max (inputPeak, std::abs (v = noise (random)));
+
+        const size_t changeAt = (size_t) (rate * 0.3);
+        const size_t crossedFor = c.crossedFirst ? (size_t) (rate * 0.1) : 0;
+        const size_t rampLength = (size_t) (rate * c.rampMs / 1000.0);
+        float outputPeak = 0.0f;
+
+        for (size_t start = 0; start < length; start += (size_t) c.blockSize)
+        {
+            if (start >= changeAt)
+            {
+                const size_t since = start - changeAt;
+                if (since < crossedFor)
+                {
+                    rig.set (P::detectorLow, narrowHigh);
+                    rig.set (P::detectorHigh, narrowLow);
+                }
+                else
+                {
+                    const float t = rampLength == 0 ? 1.0f
+                                                    : std::min (1.0f, (float) (since - crossedFor + (size_t) c.blockSize) / (float) rampLength);
+                    rig.set (P::detectorLow, narrowLow + t * (wideLow - narrowLow));
+                    rig.set (P::detectorHigh, narrowHigh + t * (wideHigh - narrowHigh));
+                }
+            }
+
+            const size_t n = std::min ((size_t) c.blockSize, length - start);
+            Signal block { { audio[0].begin() + (long) start, audio[0].begin() + (long) (start + n) },
+                           { audio[1].begin() + (long) start, audio[1].begin() + (long) (start + n) } };
+            rig.run (block, { c.blockSize });
+            if (start >= changeAt)
+                for (const auto& channel : block)
+                    for (float v : channel)
+                        outputPeak = std::max (outputPeak, std::abs (v));
+        }
+
+        EXPECT_LT (DspTest::toDb (outputPeak / inputPeak), 10.0) << "peak " << outputPeak << " against " << inputPeak;
+        EXPECT_GT (DspTest::toDb (outputPeak / inputPeak), -20.0) << "the wide band must pass the noise";
+    }
+
+    // Settings that never change: the filter as designed once, bit for bit, whatever the block size.
+    for (int blockSize : { 64, 512 })
+    {
+        ProcessorRig rig (rate, 1, blockSize);
+        rig.set (P::listenerSolo, 1.0f);
+        rig.set (P::sensitivity, 0.0f);
+        rig.set (P::detectorLow, narrowLow);
+        rig.set (P::detectorHigh, narrowHigh);
+        auto audio = sibilantMaterial (9600, rate);
+        audio.resize (1);
+        const auto input = audio;
+        rig.run (audio, { blockSize });
+
+        ButterworthBandPass detector;
+        initBandPass (detector);
+        detector.sampleRate = rate;
+        designBandPass (detector, ParameterMapping::bandEdgeHz (narrowLow), ParameterMapping::bandEdgeHz (narrowHigh));
+        for (size_t i = 0; i < input[0].size(); ++i)
+            ASSERT_TRUE (bitwiseEqual (audio[0][i], (float) processBandPass (detector, input[0][i])))
+                << "blocks of " << blockSize << ", sample " << i;
+    }
+}
