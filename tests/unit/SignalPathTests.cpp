@@ -558,3 +558,106 @@ TEST (SignalPath, WideningTheDetectorBandKeepsTheSoloOutputNearTheInputLevel)
                 << "blocks of " << blockSize << ", sample " << i;
     }
 }
+
+TEST (SignalPath, PrepareAgainLeavesNothingOfEarlierAudio)
+{
+    struct Case { float splitValue; double firstRate, secondRate; };
+    const Case cases[] = { { 0.0f, 44100.0, 44100.0 }, { 0.5f, 44100.0, 44100.0 }, { 1.0f, 44100.0, 44100.0 },
+                           { 0.5f, 96000.0, 48000.0 }, { 1.0f, 48000.0, 96000.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "split value " << c.splitValue << ", " << c.firstRate << " Hz then " << c.secondRate);
+        ProcessorRig used (c.firstRate), fresh (c.secondRate);
+        for (auto* rig : { &used, &fresh })
+            rig->set (P::splitType, c.splitValue);
+
+        auto loud = sibilantMaterial (20000, c.firstRate);
+        for (auto& channel : loud)
+            for (auto& v : channel)
+                v *= 3.0f;
+        used.run (loud, { 512 });
+        used.processor.prepareToPlay (c.secondRate, 512);
+
+        // Silence first: anything old that comes out shows at once.
+        auto signal = sibilantMaterial (12000, c.secondRate);
+        for (auto& channel : signal)
+            std::fill (channel.begin(), channel.begin() + 2000, 0.0f);
+        auto expected = signal, actual = signal;
+        fresh.run (expected, { 512 });
+        used.run (actual, { 512 });
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < actual[ch].size(); ++i)
+                ASSERT_TRUE (bitwiseEqual (actual[ch][i], expected[ch][i]))
+                    << "channel " << ch << " sample " << i << ": " << actual[ch][i] << " vs " << expected[ch][i];
+    }
+}
+
+TEST (SignalPath, HostBypassTurnsNonFiniteInputIntoZeros)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (int channels : { 1, 2 })
+    {
+        ProcessorRig rig (44100.0, channels);
+        Signal audio ((size_t) channels, std::vector<float> (2000, 0.5f));
+        const size_t poisoned[] = { 0, 300, 301, 1200, 1778 };
+        const float values[] = { nan, inf, -inf, -nan, inf };
+        for (size_t p = 0; p < std::size (poisoned); ++p)
+            for (size_t ch = 0; ch < audio.size(); ++ch)
+                audio[ch][poisoned[p]] = values[(p + ch) % std::size (values)];
+        const auto input = audio;
+        rig.run (audio, { 300 }, true);
+
+        for (size_t ch = 0; ch < audio.size(); ++ch)
+            for (size_t i = 0; i < audio[ch].size(); ++i)
+            {
+                const float in = i >= 221 ? input[ch][i - 221] : 0.0f;
+                const float expected = std::isfinite (in) ? in : 0.0f;
+                ASSERT_TRUE (bitwiseEqual (audio[ch][i], expected))
+                    << channels << " channels, channel " << ch << " sample " << i << ": " << audio[ch][i];
+            }
+    }
+}
+
+TEST (SignalPath, BypassRampsRunTheirFullLengthSampleBySample)
+{
+    // Solo makes the processed signal differ from the dry one, so every weight shows.
+    const auto input = sibilantMaterial (1200);
+    auto runWith = [&] (std::function<void (ProcessorRig&, int)> perBlock) {
+        ProcessorRig rig (44100.0, 2, 100);
+        rig.set (P::listenerSolo, 1.0f);
+        perBlock (rig, -1);
+        Signal out (2);
+        for (int b = 0; b < 12; ++b)
+        {
+            perBlock (rig, b);
+            Signal s { { input[0].begin() + b * 100, input[0].begin() + (b + 1) * 100 },
+                       { input[1].begin() + b * 100, input[1].begin() + (b + 1) * 100 } };
+            rig.run (s, { 100 });
+            for (size_t ch = 0; ch < 2; ++ch)
+                out[ch].insert (out[ch].end(), s[ch].begin(), s[ch].end());
+        }
+        return out;
+    };
+
+    const auto wet = runWith ([] (ProcessorRig&, int) {});
+    const auto dry = runWith ([] (ProcessorRig& rig, int b) { if (b < 0) { rig.set (P::bypass, 1.0f); rig.processor.prepareToPlay (44100.0, 100); } });
+    // Off at sample 100, a ramp that ends at 356; on again at 500, a ramp that ends at 756.
+    const auto mixed = runWith ([] (ProcessorRig& rig, int b) {
+        if (b == 1) rig.set (P::bypass, 1.0f);
+        if (b == 5) rig.set (P::bypass, 0.0f);
+    });
+
+    // Steps of 1/256 add up exactly in float, so every weight is a whole number of 256ths.
+    for (size_t i = 0; i < 1200; ++i)
+    {
+        float w = 1.0f;
+        if (i >= 100 && i < 356) w = 1.0f - (float) (i - 100 + 1) / 256.0f;
+        else if (i >= 356 && i < 500) w = 0.0f;
+        else if (i >= 500 && i < 756) w = (float) (i - 500 + 1) / 256.0f;
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            ASSERT_TRUE (bitwiseEqual (mixed[ch][i], wet[ch][i] * w + dry[ch][i] * (1.0f - w)))
+                << "channel " << ch << " sample " << i << ", weight " << w << ": " << mixed[ch][i];
+    }
+}
