@@ -2,13 +2,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/SorvelaAudioProcessor.h"
+#include "tests/identity/SignalPathIdentityTable.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
 
     // Tone plus noise, the default material: sibilant enough to keep the gain computer busy.
     juce::AudioBuffer<float> toneAndNoise (int length)
@@ -24,7 +28,8 @@ namespace
         return source;
     }
 
-    void runBlocks (benchmark::State& state, SorvelaAudioProcessor& processor, const juce::AudioBuffer<float>& source)
+    void runBlocks (benchmark::State& state, SorvelaAudioProcessor& processor, const juce::AudioBuffer<float>& source,
+                    int blockSize)
     {
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
@@ -47,20 +52,24 @@ namespace
     }
 }
 
-// Stereo 512-sample blocks at 48 kHz with default parameters.
-static void BM_ProcessBlockStereo512At48k (benchmark::State& state)
+// Stereo blocks at 48 kHz with default parameters.
+static void processStereoAt48k (benchmark::State& state, int blockSize)
 {
     SorvelaAudioProcessor processor;
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    runBlocks (state, processor, toneAndNoise (blockSize * 64));
+    runBlocks (state, processor, toneAndNoise (512 * 64), blockSize);
 }
+static void BM_ProcessBlockStereo512At48k (benchmark::State& state) { processStereoAt48k (state, 512); }
+static void BM_ProcessBlockStereo64At48k (benchmark::State& state)  { processStereoAt48k (state, 64); }
 BENCHMARK (BM_ProcessBlockStereo512At48k)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockStereo64At48k)->Unit (benchmark::kMicrosecond);
 
 // Silence after a loud passage: the decaying filter states must not fall into
 // denormal arithmetic, so this should cost the same as signal.
 static void BM_ProcessBlockSilenceAfterLoudPassage (benchmark::State& state)
 {
+    constexpr int blockSize = 512;
     SorvelaAudioProcessor processor;
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
@@ -78,13 +87,59 @@ static void BM_ProcessBlockSilenceAfterLoudPassage (benchmark::State& state)
 
     juce::AudioBuffer<float> silence (2, blockSize * 4);
     silence.clear();
-    runBlocks (state, processor, silence);
+    runBlocks (state, processor, silence, blockSize);
 }
 BENCHMARK (BM_ProcessBlockSilenceAfterLoudPassage)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+    std::vector<SignalPathIdentity::Digest> identityDigests()
+    {
+        std::vector<SignalPathIdentity::Digest> digests;
+        for (const auto& c : SignalPathIdentity::cases())
+            digests.push_back (SignalPathIdentity::digestOf (c, SignalPathIdentity::run (c)));
+        return digests;
+    }
+
+    // --write-identity=<file>: records this build's results as the expected table.
+    // --check-identity=<file>: every case's hash must match the recorded one, bit for bit.
+    int runIdentity (const char* argument)
+    {
+        const bool write = std::strncmp (argument, "--write-identity=", 17) == 0;
+        const char* path = std::strchr (argument, '=') + 1;
+        const auto digests = identityDigests();
+
+        if (write)
+        {
+            std::ofstream (path) << SignalPathIdentity::format (digests);
+            std::printf ("wrote %zu cases to %s\n", digests.size(), path);
+            return 0;
+        }
+
+        std::ifstream file (path);
+        std::stringstream text;
+        text << file.rdbuf();
+        const auto expected = SignalPathIdentity::parse (text.str());
+        int mismatches = expected.size() == digests.size() ? 0 : 1;
+        for (size_t i = 0; i < digests.size() && i < expected.size(); ++i)
+        {
+            const bool same = digests[i].hash == expected[i].hash && digests[i].name == expected[i].name;
+            mismatches += same ? 0 : 1;
+            std::printf ("%-48s %016llx %s\n", digests[i].name.c_str(), (unsigned long long) digests[i].hash,
+                         same ? "identical" : "DIFFERS");
+        }
+        std::printf ("%s\n", mismatches == 0 ? "bit-identical to the recorded table" : "results differ from the recorded table");
+        return mismatches == 0 ? 0 : 1;
+    }
+}
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp (argv[i], "--write-identity=", 17) == 0 || std::strncmp (argv[i], "--check-identity=", 17) == 0)
+            return runIdentity (argv[i]);
+
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
