@@ -5,25 +5,42 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <memory>
+#include <utility>
 
 namespace
 {
-    // VSTPluginMain's callback carries no user pointer until the effect exists,
-    // so the host being constructed is remembered here for the first calls.
-    thread_local VstHost* hostUnderConstruction = nullptr;
+    // The callback carries only the effect pointer, and JUCE may call it from its own
+    // message thread, even before VSTPluginMain has returned the effect. Hosts are found
+    // here by effect; a call from an effect not yet known belongs to the host being built
+    // (hosts are built one at a time).
+    std::mutex registryLock;
+    std::vector<std::pair<AEffect*, VstHost*>> registry;
+    VstHost* hostUnderConstruction = nullptr;
 
     VstHost* hostFor (AEffect* effect)
     {
-        if (effect != nullptr && effect->user != nullptr)
-            return static_cast<VstHost*> (effect->user);
+        const std::lock_guard<std::mutex> lock (registryLock);
+        for (const auto& [registered, host] : registry)
+            if (registered == effect)
+                return host;
         return hostUnderConstruction;
+    }
+
+    void unregister (VstHost* host)
+    {
+        const std::lock_guard<std::mutex> lock (registryLock);
+        registry.erase (std::remove_if (registry.begin(), registry.end(),
+                                        [host] (const auto& entry) { return entry.second == host; }),
+                        registry.end());
     }
 }
 
 VstIntPtr VSTCALLBACK VstHost::hostCallback (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float)
 {
     auto* host = hostFor (effect);
+    if (host != nullptr)
+        host->record (opcode, index, value, effect);
 
     switch (opcode)
     {
@@ -38,9 +55,8 @@ VstIntPtr VSTCALLBACK VstHost::hostCallback (AEffect* effect, int opcode, int in
                 host->lastSizeWindowHeight = (int) value;
             }
             return 1;
-        case audioMasterIOChanged:  // FST marks it unknown; JUCE sends it on latency changes
-            if (host != nullptr)
-                ++host->ioChangedCount;
+        case audioMasterIOChanged:       // the latency moved; initialDelay holds the new one
+        case audioMasterUpdateDisplay:
             return 1;
         case audioMasterCanDo:
         {
@@ -56,6 +72,35 @@ VstIntPtr VSTCALLBACK VstHost::hostCallback (AEffect* effect, int opcode, int in
         default:
             return 0;
     }
+}
+
+void VstHost::record (int opcode, int index, VstIntPtr value, AEffect* caller)
+{
+    {
+        const std::lock_guard<std::mutex> lock (callsLock);
+        calls.push_back ({ opcode, index, value, caller != nullptr ? caller->initialDelay : 0 });
+    }
+    callsChanged.notify_all();
+}
+
+std::vector<VstHost::HostCall> VstHost::hostCalls() const
+{
+    const std::lock_guard<std::mutex> lock (callsLock);
+    return calls;
+}
+
+int VstHost::countHostCalls (int opcode) const
+{
+    const std::lock_guard<std::mutex> lock (callsLock);
+    return (int) std::count_if (calls.begin(), calls.end(), [opcode] (const HostCall& c) { return c.opcode == opcode; });
+}
+
+bool VstHost::waitForHostCalls (int opcode, int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock (callsLock);
+    return callsChanged.wait_for (lock, timeout, [&] {
+        return std::count_if (calls.begin(), calls.end(), [opcode] (const HostCall& c) { return c.opcode == opcode; }) >= count;
+    });
 }
 
 VstHost::VstHost (const std::string& pluginPath)
@@ -76,9 +121,17 @@ VstHost::VstHost (const std::string& pluginPath)
         return;
     }
 
-    hostUnderConstruction = this;
+    {
+        const std::lock_guard<std::mutex> lock (registryLock);
+        hostUnderConstruction = this;
+    }
     effect = entry (reinterpret_cast<audioMasterCallback> (&VstHost::hostCallback));
-    hostUnderConstruction = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock (registryLock);
+        if (effect != nullptr)
+            registry.emplace_back (effect, this);
+        hostUnderConstruction = nullptr;
+    }
 
     if (effect == nullptr || effect->magic != kEffectMagic)
     {
@@ -87,19 +140,25 @@ VstHost::VstHost (const std::string& pluginPath)
         return;
     }
 
-    effect->user = this;
     dispatch (effOpen);
 }
 
 VstHost::~VstHost()
 {
-    if (effect != nullptr)
-    {
-        dispatch (effMainsChanged, 0, 0);
-        dispatch (effClose);
-    }
+    close();
+    unregister (this);
     if (library != nullptr)
         dlclose (library);
+}
+
+void VstHost::close()
+{
+    if (effect == nullptr)
+        return;
+
+    dispatch (effMainsChanged, 0, 0);
+    dispatch (effClose);
+    effect = nullptr;  // JUCE's wrapper deletes itself on effClose
 }
 
 VstIntPtr VstHost::dispatch (int opcode, int index, VstIntPtr value, void* ptr, float opt)
@@ -123,6 +182,25 @@ void VstHost::prepare (double sampleRate, int maxBlockSize)
     dispatch (effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
     dispatch (effSetBlockSize, 0, maxBlockSize);
     dispatch (effMainsChanged, 0, 1);
+}
+
+VstIntPtr VstHost::setSpeakerArrangement (int numChannels)
+{
+    // Each arrangement ends in a flexible array of speakers.
+    const size_t size = sizeof (VstSpeakerArrangement) + (size_t) numChannels * sizeof (VstSpeakerProperties);
+    std::vector<VstSpeakerArrangement*> arrangements;
+    std::vector<std::unique_ptr<char[]>> storage;
+    for (int bus = 0; bus < 2; ++bus)
+    {
+        storage.push_back (std::make_unique<char[]> (size));  // zeroed, aligned for any type
+        auto* arrangement = reinterpret_cast<VstSpeakerArrangement*> (storage.back().get());
+        arrangement->type = numChannels == 1 ? kSpeakerArrMono : kSpeakerArrStereo;
+        arrangement->numChannels = numChannels;
+        for (int i = 0; i < numChannels; ++i)
+            arrangement->speakers[i].type = numChannels == 1 ? kSpeakerM : (i == 0 ? kSpeakerL : kSpeakerR);
+        arrangements.push_back (arrangement);
+    }
+    return dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) arrangements[0], arrangements[1]);
 }
 
 void VstHost::suspend()

@@ -6,10 +6,18 @@
 // In namespace Vst2 as in JUCE's wrapper, so the entry point's type is the same on both sides.
 namespace Vst2
 {
-#include <pluginterfaces/fst/aeffectx.h>
+#include "pluginterfaces/vst2.x/aeffectx.h"
 }
 using namespace Vst2;
 
+// Debian's own vst2.x headers keep FST's placeholder numbers, which no plug-in answers.
+#ifndef SORVELA_VST2_NUMBERED
+ #error "The host must see the generated interface headers, not Debian's"
+#endif
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +41,9 @@ public:
     void prepare (double sampleRate, int maxBlockSize);
     void suspend();
 
+    // Suspends and closes the effect; the library and the record of host calls stay.
+    void close();
+
     // Runs processReplacing over whole buffers in blocks of blockSize samples.
     void process (std::vector<std::vector<float>>& channels, int blockSize);
 
@@ -42,18 +53,44 @@ public:
     std::vector<char> getChunk (bool preset = false);
     void setChunk (const std::vector<char>& data, bool preset = false);
 
+    // Asks for main buses of the given width, as a host offering a mono or stereo track does.
+    VstIntPtr setSpeakerArrangement (int numChannels);
+
+    // A call the plug-in made to this host, from any thread, with the latency it
+    // reported at that moment.
+    struct HostCall
+    {
+        int opcode;
+        int index;
+        VstIntPtr value;
+        VstInt32 initialDelay;
+    };
+
+    std::vector<HostCall> hostCalls() const;
+    int countHostCalls (int opcode) const;
+
+    // JUCE sends some notices later from its message thread: waits until the plug-in has
+    // made at least count calls with the opcode, or the time is up.
+    bool waitForHostCalls (int opcode, int count, std::chrono::milliseconds timeout) const;
+
     double hostSampleRate = 44100.0;
     int hostBlockSize = 512;
     int lastSizeWindowWidth = 0, lastSizeWindowHeight = 0;
-    int ioChangedCount = 0;
 
     // The host's own callback; the plug-in calls it with the effect pointer set to ours.
     static VstIntPtr VSTCALLBACK hostCallback (AEffect*, int opcode, int index, VstIntPtr value, void* ptr, float opt);
 
 private:
+    void record (int opcode, int index, VstIntPtr value, AEffect* caller);
+
     void* library = nullptr;
     AEffect* effect = nullptr;
+    bool closed = false;
     std::string error;
+
+    mutable std::mutex callsLock;
+    mutable std::condition_variable callsChanged;
+    std::vector<HostCall> calls;
 };
 
 // Path of the plug-in under test: SORVELA_PLUGIN_PATH when set, else the build's own.

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "tests/host/VstHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// The VST2 opcodes, pin flags and notices that hosts rely on, as the built binary speaks them.
+namespace
+{
+    using Signal = std::vector<std::vector<float>>;
+    using namespace std::chrono_literals;
+    constexpr double pi = 3.14159265358979323846;
+    constexpr int bypassParameter = 12;
+
+    std::unique_ptr<VstHost> loadPlugin()
+    {
+        auto host = std::make_unique<VstHost> (pluginUnderTest());
+        EXPECT_TRUE (host->isLoaded()) << pluginUnderTest() << ": " << host->loadError();
+        return host;
+    }
+
+    // Processes samples [from, to) of every channel in place.
+    void processRange (VstHost& host, Signal& audio, size_t from, size_t to, int blockSize)
+    {
+        Signal part;
+        for (auto& c : audio)
+            part.emplace_back (c.begin() + (long) from, c.begin() + (long) to);
+        host.process (part, blockSize);
+        for (size_t ch = 0; ch < audio.size(); ++ch)
+            std::copy (part[ch].begin(), part[ch].end(), audio[ch].begin() + (long) from);
+    }
+
+    double rms (const std::vector<float>& x, size_t from, size_t to)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i)
+            sum += (double) x[i] * x[i];
+        return std::sqrt (sum / (double) (to - from));
+    }
+
+    double toDb (double x) { return 20.0 * std::log10 (x); }
+}
+
+TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBackResumesProcessing)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512;
+    constexpr size_t latency = 221, segment = 44100;
+
+    // Loud sibilance that the default settings turn down by several dB, over a low tone.
+    Signal input (2, std::vector<float> (3 * segment));
+    for (size_t i = 0; i < input[0].size(); ++i)
+    {
+        const double t = (double) i / rate;
+        input[0][i] = (float) (0.5 * std::sin (2.0 * pi * 9000.0 * t) + 0.2 * std::sin (2.0 * pi * 200.0 * t));
+        input[1][i] = (float) (0.4 * std::sin (2.0 * pi * 8000.0 * t + 1.0) + 0.2 * std::sin (2.0 * pi * 300.0 * t));
+    }
+
+    // The twin is never bypassed: what the processed output should be.
+    auto host = loadPlugin(), twin = loadPlugin();
+    ASSERT_TRUE (host->isLoaded() && twin->isLoaded());
+    host->prepare (rate, blockSize);
+    twin->prepare (rate, blockSize);
+
+    EXPECT_EQ (host->dispatch (effCanDo, 0, 0, const_cast<char*> ("bypass")), 1);
+
+    auto output = input, processed = input;
+    twin->process (processed, blockSize);
+
+    processRange (*host, output, 0, segment, blockSize);
+    EXPECT_EQ (host->dispatch (effSetBypass, 0, 1), 1) << "the host's bypass was refused";
+    processRange (*host, output, segment, 2 * segment, blockSize);
+    EXPECT_EQ (host->dispatch (effSetBypass, 0, 0), 1);
+    processRange (*host, output, 2 * segment, 3 * segment, blockSize);
+
+    EXPECT_EQ (host->getParameter (bypassParameter), 0.0f) << "the host's bypass is not the Bypass parameter";
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE (testing::Message() << "channel " << ch);
+        for (size_t i = 0; i < segment; ++i)
+            ASSERT_EQ (output[ch][i], processed[ch][i]) << "before the bypass, sample " << i;
+
+        // From the first bypassed sample on, even across the switch: the input, delayed.
+        for (size_t i = segment; i < 2 * segment; ++i)
+            ASSERT_EQ (output[ch][i], input[ch][i - latency]) << "bypassed, sample " << i;
+
+        // Processing resumes: once the filters have settled the output is the twin's again,
+        // well below the dry level.
+        const size_t settled = 2 * segment + segment / 2;
+        const double resumedDb = toDb (rms (output[ch], settled, 3 * segment));
+        EXPECT_NEAR (resumedDb, toDb (rms (processed[ch], settled, 3 * segment)), 0.01);
+        EXPECT_LT (resumedDb, toDb (rms (input[ch], settled - latency, 3 * segment - latency)) - 3.0);
+
+        float largestDifference = 0.0f;
+        for (size_t i = settled; i < 3 * segment; ++i)
+            largestDifference = std::max (largestDifference, std::abs (output[ch][i] - processed[ch][i]));
+        EXPECT_LT (largestDifference, 1.0e-3f);
+    }
+}
+
+TEST (HostInterface, EveryPinIsActiveAndTheFirstOfAStereoPairSaysSo)
+{
+    struct Case { int channels; VstInt32 arrangement; const char* labels[2][2]; };
+    const Case cases[] = {
+        { 2, kSpeakerArrStereo, { { "Input L", "Input R" }, { "Output L", "Output R" } } },
+        { 1, kSpeakerArrMono,   { { "Input", nullptr },     { "Output", nullptr } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.channels << " channels");
+        auto host = loadPlugin();
+        ASSERT_TRUE (host->isLoaded());
+        if (c.channels != 2)
+            ASSERT_EQ (host->setSpeakerArrangement (c.channels), 1);
+
+        for (int direction = 0; direction < 2; ++direction)
+        {
+            const int opcode = direction == 0 ? effGetInputProperties : effGetOutputProperties;
+            for (int pin = 0; pin < c.channels; ++pin)
+            {
+                SCOPED_TRACE (testing::Message() << (direction == 0 ? "input" : "output") << " pin " << pin);
+                VstPinProperties properties {};
+                ASSERT_EQ (host->dispatch (opcode, pin, 0, &properties), 1);
+                EXPECT_TRUE (properties.flags & kVstPinIsActive);
+                EXPECT_TRUE (properties.flags & kVstPinUseSpeaker);
+                EXPECT_EQ ((properties.flags & kVstPinIsStereo) != 0, c.channels == 2 && pin == 0);
+                EXPECT_EQ (properties.arrangementType, c.arrangement);
+                EXPECT_STREQ (properties.label, c.labels[direction][pin]);
+            }
+
+            VstPinProperties beyond {};
+            EXPECT_EQ (host->dispatch (opcode, c.channels, 0, &beyond), 0) << "a pin past the last";
+        }
+    }
+}
+
+TEST (HostInterface, ALatencyChangeReachesTheHostAsIOChangedWithTheNewDelay)
+{
+    auto host = loadPlugin();
+    ASSERT_TRUE (host->isLoaded());
+    host->prepare (44100.0, 512);
+    ASSERT_EQ (host->getEffect()->initialDelay, 221);
+
+    // JUCE sends the notice from its message thread, a moment after the change.
+    struct Case { double rate; VstInt32 latency; };
+    int expectedCalls = host->countHostCalls (audioMasterIOChanged);
+    for (const auto& c : { Case { 48000.0, 240 }, Case { 96000.0, 480 }, Case { 22050.0, 221 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz");
+        host->prepare (c.rate, 512);
+        ++expectedCalls;
+        ASSERT_TRUE (host->waitForHostCalls (audioMasterIOChanged, expectedCalls, 10s)) << "no audioMasterIOChanged (13)";
+
+        const auto calls = host->hostCalls();
+        const auto last = std::find_if (calls.rbegin(), calls.rend(),
+                                        [] (const auto& call) { return call.opcode == audioMasterIOChanged; });
+        EXPECT_EQ (last->initialDelay, c.latency) << "the delay a host reads on the notice";
+    }
+}
+
+TEST (HostInterface, EveryHostCallOfARunIsAVst24Opcode)
+{
+    auto host = loadPlugin();
+    ASSERT_TRUE (host->isLoaded());
+
+    host->prepare (44100.0, 512);
+    Signal audio (2, std::vector<float> (8192));
+    for (size_t i = 0; i < audio[0].size(); ++i)
+        audio[0][i] = audio[1][i] = (float) (0.3 * std::sin (0.4 * (double) i));
+    host->process (audio, 512);
+
+    host->prepare (48000.0, 512);
+    host->waitForHostCalls (audioMasterIOChanged, 1, 10s);
+
+    for (int i = 0; i < host->getEffect()->numParams; ++i)
+        host->setParameter (i, 0.25f);
+    host->process (audio, 512);
+
+    // A chunk load sets every parameter, and each setting is reported back to the host.
+    auto chunk = host->getChunk();
+    ASSERT_GE (chunk.size(), 52u);
+    const float value = 0.75f;
+    for (size_t i = 0; i < 13; ++i)
+        std::memcpy (chunk.data() + 4 * i, &value, 4);
+    host->setChunk (chunk);
+    host->process (audio, 512);
+    host->close();
+
+    const auto calls = host->hostCalls();
+    std::set<int> opcodes;
+    for (const auto& call : calls)
+        opcodes.insert (call.opcode);
+    std::string seen;
+    for (int opcode : opcodes)
+        seen += std::to_string (opcode) + " ";
+    SCOPED_TRACE ("opcodes seen: " + seen);
+
+    for (const auto& call : calls)
+        EXPECT_TRUE (call.opcode >= 0 && call.opcode <= 49) << "opcode " << call.opcode << " is no VST 2.4 host opcode";
+    EXPECT_EQ (opcodes.count (audioMasterIOChanged), 1u);
+    EXPECT_EQ (opcodes.count (audioMasterAutomate), 1u) << "the chunk load reported no parameter";
+}
