@@ -39,10 +39,12 @@ namespace
         juce::uint8 readByte() noexcept { return bytes[position++]; }
     };
 
+    // JUCE's boolean parameter keeps whatever it is given and hands it back to the host,
+    // so a value from outside is limited here, for every parameter alike.
     void takeValue (PluginState::Decoded& decoded, int index, float value)
     {
         if (std::isfinite (value))
-            decoded.parameters[(size_t) index] = { PluginState::Decoded::Change::setValue, value };
+            decoded.parameters[(size_t) index] = { PluginState::Decoded::Change::setValue, juce::jlimit (0.0f, 1.0f, value) };
     }
 }
 

@@ -51,6 +51,7 @@ struct PluginState
     };
 
     // Never fails: any byte string is read as far as it reaches. A value that is not a
-    // finite number is left out so that the parameter keeps what it had.
+    // finite number is left out so that the parameter keeps what it had; any other is
+    // limited to 0..1.
     static Decoded decode (const void* data, int size);
 };

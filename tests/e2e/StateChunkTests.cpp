@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -93,4 +95,47 @@ TEST_F (StateChunkTest, ChunkWithNonFiniteValuesKeepsThoseParameters)
 
     EXPECT_EQ (host->getParameter (0), before);
     EXPECT_EQ (host->getParameter (1), 1.0f);
+}
+
+TEST_F (StateChunkTest, ChunkWithOutOfRangeValuesLeavesEveryParameterWithinZeroAndOne)
+{
+    auto host = load();
+    ASSERT_TRUE (host->isLoaded());
+    const int count = host->getEffect()->numParams;
+
+    auto expectAllWithinRange = [&] (const std::string& what) {
+        for (int i = 0; i < count; ++i)
+        {
+            const float v = host->getParameter (i);
+            ASSERT_TRUE (v >= 0.0f && v <= 1.0f) << what << ": parameter " << i << " reads " << v;
+        }
+    };
+
+    // Every parameter far outside, on both sides; the last two are the on/off ones.
+    auto chunk = host->getChunk();
+    ASSERT_GE (chunk.size(), 57u);
+    for (int i = 0; i < count; ++i)
+    {
+        const float value = i % 2 == 0 ? 2.85e35f : -3.0f;
+        std::memcpy (chunk.data() + 4 * i, &value, 4);
+    }
+    host->setChunk (chunk);
+    expectAllWithinRange ("crafted chunk");
+    EXPECT_EQ (host->getParameter (11), 0.0f);
+    EXPECT_EQ (host->getParameter (12), 1.0f);
+    EXPECT_EQ (host->getString (effGetParamDisplay, 12), "On");
+
+    // Chunks of random bytes and sizes, the legacy layout's among them.
+    std::mt19937 random (13);
+    std::uniform_int_distribution<int> byte (0, 255), size (1, 80);
+    for (int round = 0; round < 500; ++round)
+    {
+        std::vector<char> noise ((size_t) size (random));
+        for (auto& b : noise)
+            b = (char) byte (random);
+        host->setChunk (noise);
+        expectAllWithinRange ("random chunk " + std::to_string (round));
+        if (HasFailure())
+            break;
+    }
 }

@@ -200,19 +200,29 @@ TEST_F (PluginStateTest, ReadsEachLayoutAsFarAsItReaches)
 TEST_F (PluginStateTest, NonFiniteValuesKeepTheParameterAndOutOfRangeValuesAreLimited)
 {
     setSentinels();
+    processor->getParameterObject (ParameterIndex::link).setValueNotifyingHost (0.0f);
+
+    struct Case { int index; float written; float expected; };
+    const Case cases[] = {
+        { 0, std::numeric_limits<float>::quiet_NaN(), 0.9f },
+        { 1, std::numeric_limits<float>::infinity(), 0.9f },
+        { 2, -std::numeric_limits<float>::infinity(), 0.9f },
+        { 3, 1.5f, 1.0f },
+        { 4, -0.5f, 0.0f },
+        { ParameterIndex::attack, std::numeric_limits<float>::max(), 1.0f },
+        // Boolean parameters keep what they are given: these once reached the host as they stood.
+        { ParameterIndex::link, 2.85e35f, 1.0f },
+        { ParameterIndex::bypass, -7.0f, 0.0f },
+    };
+
     auto blob = blobOf (57);
-    const float written[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), 1.5f, -0.5f };
-    for (int i = 0; i < 5; ++i)
-        std::memcpy (blob.begin() + 4 * i, &written[i], 4);
+    for (const auto& c : cases)
+        std::memcpy (blob.begin() + 4 * c.index, &c.written, 4);
 
     processor->readState (blob.getData(), (int) blob.getSize(), false);
 
-    EXPECT_FLOAT_EQ (processor->getParameterValue (0), 0.9f);
-    EXPECT_FLOAT_EQ (processor->getParameterValue (1), 0.9f);
-    EXPECT_FLOAT_EQ (processor->getParameterValue (2), 0.9f);
-    EXPECT_FLOAT_EQ (processor->getParameterValue (3), 1.0f);
-    EXPECT_FLOAT_EQ (processor->getParameterValue (4), 0.0f);
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (processor->getParameterValue (c.index), c.expected) << "parameter " << c.index << " written as " << c.written;
     EXPECT_NEAR (processor->getParameterValue (5), blobValue (5), 1.0e-6f);
     EXPECT_EQ (deliveredChanges(), 1);
 }
