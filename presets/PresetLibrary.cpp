@@ -176,24 +176,48 @@ bool PresetLibrary::findPreset (const juce::String& categoryName, const juce::St
     return false;
 }
 
+std::optional<PresetPosition> PresetLibrary::findNextPreset() const
+{
+    if (! current.valid || current.categoryIndex < 0)
+        return std::nullopt;
+
+    const auto c = current.categoryIndex;
+    if (c < categories.size() && current.index + 1 < categories.getReference (c).presets.size())
+        return PresetPosition { c, juce::jmax (0, current.index + 1) };
+
+    for (int k = c + 1; k < categories.size(); ++k)
+        if (! categories.getReference (k).presets.isEmpty())
+            return PresetPosition { k, 0 };
+
+    return std::nullopt;
+}
+
+std::optional<PresetPosition> PresetLibrary::findPreviousPreset() const
+{
+    if (! current.valid || current.categoryIndex < 0)
+        return std::nullopt;
+
+    const auto c = juce::jmin (current.categoryIndex, categories.size());
+    if (c < categories.size())
+    {
+        const auto previous = juce::jmin (current.index, categories.getReference (c).presets.size()) - 1;
+        if (previous >= 0)
+            return PresetPosition { c, previous };
+    }
+
+    for (int k = c - 1; k >= 0; --k)
+        if (const auto count = categories.getReference (k).presets.size(); count > 0)
+            return PresetPosition { k, count - 1 };
+
+    return std::nullopt;
+}
+
 bool PresetLibrary::hasNextPreset() const
 {
-    if (! current.valid)
-        return false;
+    return findNextPreset().has_value();
+}
 
-    const auto count = categories.size();
-    const auto c = current.categoryIndex;
-    const auto i = current.index;
-    const auto presetsIn = [this] (int index)
-    {
-        return juce::isPositiveAndBelow (index, categories.size()) ? categories.getReference (index).presets.size() : 0;
-    };
-
-    if (c >= count - 1)
-        return i < presetsIn (count - 1) - 1;
-
-    if (c == count - 2)
-        return i < presetsIn (c) - 1 || presetsIn (count - 1) > 0;
-
-    return true;
+bool PresetLibrary::hasPreviousPreset() const
+{
+    return findPreviousPreset().has_value();
 }

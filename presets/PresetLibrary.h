@@ -4,6 +4,8 @@
 
 #include "engine/DataPaths.h"
 
+#include <optional>
+
 // One preset file as the browser lists it.
 struct PresetEntry
 {
@@ -13,6 +15,13 @@ struct PresetEntry
     int categoryIndex = 0;
     bool isUser = false;
     juce::String path;
+};
+
+// Where an entry lies: its category's index and its index within that category.
+struct PresetPosition
+{
+    int categoryIndex = 0;
+    int index = 0;
 };
 
 // One preset folder. `folder` is relative to the factory folder for a factory
@@ -45,6 +54,12 @@ public:
     bool selectPreset (int categoryIndex, int presetIndex);
     bool findPreset (const juce::String& categoryName, const juce::String& presetName);
     bool hasNextPreset() const;
+    bool hasPreviousPreset() const;
+
+    // The nearest preset after or before the current one, stepping over empty
+    // categories; nothing when there is none or no preset is current.
+    std::optional<PresetPosition> findNextPreset() const;
+    std::optional<PresetPosition> findPreviousPreset() const;
 
     // Preset files.
     void prependPresetFileHeader (juce::MemoryBlock& block) const;

@@ -195,23 +195,30 @@ TEST_F (PresetLibraryTest, TwinDisplayNamesAreBothListedAndARescanFollowsTheLate
     EXPECT_TRUE (library->current.path.endsWith ("02_Twin.sorvelapreset"));
 }
 
-TEST_F (PresetLibraryTest, HasNextPreset)
+// The nearest preset in a category that holds one; empty categories are stepped over
+// and never make a step that cannot land.
+TEST_F (PresetLibraryTest, NextAndPreviousPresetsStepOverEmptyCategories)
 {
     auto library = makeLibrary();
 
-    struct Case { std::vector<int> counts; int category, index; bool expected; };
+    struct Case { std::vector<int> counts; int category, index; std::optional<std::pair<int, int>> next, previous; };
+    const std::optional<std::pair<int, int>> none;
     const Case cases[] = {
-        { { 3, 0, 0 }, 0, 2, true },   // an earlier category always has a next one
-        { { 3, 2, 0 }, 1, 0, true },
-        { { 3, 2, 0 }, 1, 1, false },  // the root after it is empty
-        { { 3, 2, 2 }, 1, 1, true },
-        { { 3, 2, 2 }, 2, 0, true },
-        { { 3, 2, 2 }, 2, 1, false },
-        { { 0 },       0, 0, false },
+        { { 3, 0, 0 }, 0, 2, none, std::make_pair (0, 1) },     // only empty categories after
+        { { 3, 2, 0 }, 1, 0, std::make_pair (1, 1), std::make_pair (0, 2) },
+        { { 3, 2, 0 }, 1, 1, none, std::make_pair (1, 0) },
+        { { 3, 2, 2 }, 1, 1, std::make_pair (2, 0), std::make_pair (1, 0) },
+        { { 3, 2, 2 }, 2, 0, std::make_pair (2, 1), std::make_pair (1, 1) },
+        { { 3, 2, 2 }, 2, 1, none, std::make_pair (2, 0) },
+        { { 1, 0, 0, 1 }, 0, 0, std::make_pair (3, 0), none },  // over two empty ones
+        { { 1, 0, 0, 1 }, 3, 0, none, std::make_pair (0, 0) },
+        { { 0, 0, 2 }, 2, 0, std::make_pair (2, 1), none },     // only empty categories before
+        { { 0 },       0, 0, none, none },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (::testing::Message() << ::testing::PrintToString (c.counts) << " from " << c.category << "/" << c.index);
         library->categories.clear();
         for (size_t i = 0; i < c.counts.size(); ++i)
         {
@@ -223,9 +230,18 @@ TEST_F (PresetLibraryTest, HasNextPreset)
         }
 
         library->current = PresetEntry { true, "x", c.index, c.category, false, {} };
-        EXPECT_EQ (library->hasNextPreset(), c.expected) << "category " << c.category << " index " << c.index;
+        const auto next = library->findNextPreset();
+        const auto previous = library->findPreviousPreset();
+        EXPECT_EQ (library->hasNextPreset(), c.next.has_value());
+        EXPECT_EQ (library->hasPreviousPreset(), c.previous.has_value());
+        if (c.next && next)
+            EXPECT_EQ (std::make_pair (next->categoryIndex, next->index), *c.next);
+        if (c.previous && previous)
+            EXPECT_EQ (std::make_pair (previous->categoryIndex, previous->index), *c.previous);
+
         library->current.valid = false;
         EXPECT_FALSE (library->hasNextPreset());
+        EXPECT_FALSE (library->hasPreviousPreset());
     }
 }
 
