@@ -104,7 +104,11 @@ juce::Array<juce::File> PresetLibrary::listChildFilesSorted (const juce::File& f
     // Non-recursive, so a link that points back up the tree cannot make this loop.
     for (const auto& child : juce::RangedDirectoryIterator (folder, false, wildcard, whatToLookFor,
                                                             juce::File::FollowSymlinks::yes))
-        children.add (child.getFile());
+    {
+        // Hidden files and folders are not presets or categories.
+        if (! child.getFile().getFileName().startsWithChar ('.'))
+            children.add (child.getFile());
+    }
 
     // Case is ignored as on the file systems the presets were first made on; the exact
     // comparison only breaks ties, so the order never depends on the directory's.

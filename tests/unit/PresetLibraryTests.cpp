@@ -245,6 +245,19 @@ TEST_F (PresetLibraryTest, NextAndPreviousPresetsStepOverEmptyCategories)
     }
 }
 
+TEST_F (PresetLibraryTest, HiddenFilesAndFoldersAreNotListed)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"));
+    writePreset (factoryFolder().getChildFile ("01_General/.02_Hidden.sorvelapreset"));
+    writePreset (factoryFolder().getChildFile (".git/01_Stray.sorvelapreset"));
+    writePreset (userPresetsFolder().getChildFile (".Mine.sorvelapreset"));
+
+    auto library = makeLibrary();
+    EXPECT_EQ (categoryNames (*library), juce::StringArray ({ "General", "User Presets" }));
+    EXPECT_EQ (presetNames (library->categories[0]), juce::StringArray ({ "Default" }));
+    EXPECT_TRUE (library->categories[1].presets.isEmpty());
+}
+
 TEST_F (PresetLibraryTest, ProcessorStartsOnTheFactoryDefaultWhenThereIsOne)
 {
     {
