@@ -1,6 +1,8 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetLibrary.h"
 
+#include "engine/ProductInfo.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,7 +137,11 @@ bool PresetLibrary::isPresetFile (const juce::File& file) const
 
 bool PresetLibrary::isSafePresetName (const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == "..")
+    // A leading dot would hide the file, and the lists skip hidden files.
+    if (name.isEmpty() || name.startsWithChar ('.'))
+        return false;
+
+    if (name.getNumBytesAsUTF8() + 1 + juce::String (ProductInfo::presetExtension).getNumBytesAsUTF8() > (size_t) maximumFileNameBytes)
         return false;
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
@@ -209,23 +215,39 @@ bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
         folder.createDirectory();
     }
 
-    const auto written = folderUsable && replaceFileContent (juce::File (folder.getFullPathName() + "/" + fileName), state);
+    const juce::File target (folder.getFullPathName() + "/" + fileName);
+    const auto written = folderUsable && replaceFileContent (target, state);
 
     scanCategory (category, false);
 
-    // On a file system that tells case apart, an older file differing only in case is
-    // still there: the file just written is preferred over it.
-    const auto previous = current;
-    const auto& presets = categories.getReference (category).presets;
-    const PresetEntry* found = nullptr;
+    // The file just written becomes current, found by its path: its display name may
+    // differ from the typed name (dots are dropped) or match another preset's.
+    for (const auto& entry : categories.getReference (category).presets)
+        if (written && entry.path == target.getFullPathName())
+            current = entry;
 
-    for (const auto& entry : presets)
-        if (entry.name == name) { found = &entry; break; }
+    return written;
+}
 
-    if (found == nullptr)
-        for (const auto& entry : presets)
-            if (entry.name.compareIgnoreCase (name) == 0) { found = &entry; break; }
+bool PresetLibrary::savePresetOver (juce::MemoryBlock& state, const PresetEntry& entry)
+{
+    if (! entry.valid || ! entry.isUser || ! juce::isPositiveAndBelow (entry.categoryIndex, categories.size()))
+        return false;
 
-    current = found != nullptr ? *found : previous;
+    const auto& category = categories.getReference (entry.categoryIndex);
+    const juce::File file (entry.path);
+
+    // Only a file its category's folder holds: an entry's path is not taken on trust.
+    if (! category.isUser || file.getParentDirectory() != getCategoryFolder (category))
+        return false;
+
+    prependPresetFileHeader (state);
+    const bool written = replaceFileContent (file, state);
+
+    rescanCategory (entry.categoryIndex);
+    for (const auto& listed : categories.getReference (entry.categoryIndex).presets)
+        if (listed.path == entry.path)
+            current = listed;
+
     return written;
 }

@@ -93,6 +93,16 @@ bool PresetLibrary::scanCategory (int index, bool stripPrefixes)
     return true;
 }
 
+bool PresetLibrary::rescanCategory (int index)
+{
+    if (! juce::isPositiveAndBelow (index, categories.size()))
+        return false;
+
+    // User sub-folders show their presets without prefixes, the user root with them.
+    const auto& category = categories.getReference (index);
+    return scanCategory (index, category.isUser && index != categories.size() - 1);
+}
+
 juce::Array<juce::File> PresetLibrary::listChildFilesSorted (const juce::File& folder, int whatToLookFor,
                                                              const juce::String& wildcard)
 {

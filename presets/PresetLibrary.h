@@ -47,6 +47,8 @@ public:
     void clearCategories();
     void rescanPresets();
     bool scanCategory (int index, bool stripPrefixes);
+    // Rescans one category with the names a full rescan gives it.
+    bool rescanCategory (int index);
     static juce::Array<juce::File> listChildFilesSorted (const juce::File& folder, int whatToLookFor,
                                                          const juce::String& wildcard);
     static juce::String displayNameFromFileName (const juce::String& fileName, bool keepPrefix);
@@ -70,8 +72,14 @@ public:
     // leaves the old file (if any) and gives false.
     bool savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category);
 
-    // A typed name becomes a file name: it must name one file inside the folder.
+    // Writes over a listed user preset's own file, wherever it lies and whatever its
+    // display name, and keeps it current. False when nothing was written.
+    bool savePresetOver (juce::MemoryBlock& state, const PresetEntry& entry);
+
+    // A typed name becomes a file name: it must name one visible file inside the folder,
+    // short enough for the file system with the extension added.
     static bool isSafePresetName (const juce::String& name);
+    static constexpr int maximumFileNameBytes = 255;
 
     // Writes beside the target and renames over it, so a failed write keeps the old file.
     static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content);

@@ -185,10 +185,12 @@ TEST_F (PresetFileTest, NamesThatWouldLeaveTheFolderAreRefused)
     auto library = makeLibrary();
     const int userRoot = library->categories.size() - 1;
 
-    for (const char* name : { "../Escaped", "../../../../Escaped", "a/b", "/tmp/Escaped", "..", ".", "",
-                              "back\\slash", "line\nbreak", "tab\there", "\x7f" "delete" })
+    const auto tooLong = juce::String::repeatedString ("a", 255 - 13);
+    for (const juce::String name : { "../Escaped", "../../../../Escaped", "a/b", "/tmp/Escaped", "..", ".", "",
+                                     "back\\slash", "line\nbreak", "tab\there", "\x7f" "delete", "..hidden", ".hidden",
+                                     tooLong.toRawUTF8() })
     {
-        SCOPED_TRACE (juce::String (name).quoted().toStdString());
+        SCOPED_TRACE (name.quoted().toStdString());
         juce::MemoryBlock state ("0123456789", 10);
         EXPECT_FALSE (library->savePresetFile (state, name, userRoot));
         EXPECT_EQ (state.getSize(), 10u);
@@ -198,10 +200,10 @@ TEST_F (PresetFileTest, NamesThatWouldLeaveTheFolderAreRefused)
     EXPECT_EQ (filesBelow (root), juce::StringArray()) << "nothing written anywhere in the test's folders";
     EXPECT_FALSE (juce::File ("/tmp/Escaped.sorvelapreset").exists());
 
-    // Anything else that is one file name is kept as typed, dots and all, up to the
-    // longest name the file system takes (255 bytes with the extension).
+    // Anything else that is one visible file name is kept as typed, dots and all, up to
+    // the longest name the file system takes (255 bytes with the extension).
     const juce::String longest = juce::String::repeatedString ("a", 255 - 14);
-    for (const auto& name : { juce::String ("~home"), juce::String ("..hidden"), juce::String::fromUTF8 ("Ünïcødé ✓"),
+    for (const auto& name : { juce::String ("~home"), juce::String ("not..hidden"), juce::String::fromUTF8 ("Ünïcødé ✓"),
                               juce::String ("a.b"), longest })
     {
         juce::MemoryBlock state ("0123456789", 10);
