@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetLibrary.h"
 
+#include "engine/PluginState.h"
 #include "engine/ProductInfo.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <iostream>
 
 bool PresetFileHeader::startsWithManufacturerCode (const void* data, int size) noexcept
@@ -57,6 +59,38 @@ std::optional<PresetBodyRange> findPresetBody (const void* data, int size, juce:
         return std::nullopt;
 
     return PresetBodyRange { 0, size };
+}
+
+bool isPlausibleStateBody (const void* data, int size) noexcept
+{
+    if (data == nullptr || size <= 0 || size > PluginState::hostSizeWithPreset)
+        return false;
+
+    const auto decoded = PluginState::decode (data, size);
+    if (! decoded.complete)
+        return false;
+
+    // The reader leaves out a value that is not a finite number; here that refuses the data.
+    const auto valueCount = size <= PluginState::legacyMaximumSize ? 10 : (int) ParameterIndex::count;
+    const auto* bytes = static_cast<const char*> (data);
+
+    for (int i = 0; i < valueCount; ++i)
+    {
+        if ((i + 1) * 4 > size)
+            return false;
+
+        // The legacy layout's seventh slot feeds no parameter.
+        if (valueCount == 10 && i == 6)
+            continue;
+
+        const auto bits = juce::ByteOrder::littleEndianInt (bytes + i * 4);
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
+            return false;
+    }
+
+    return true;
 }
 
 void prependPresetFileHeader (juce::MemoryBlock& block, juce::int32 version)

@@ -40,5 +40,10 @@ struct PresetBodyRange
 };
 std::optional<PresetBodyRange> findPresetBody (const void* data, int size, juce::int32 expectedRawSize) noexcept;
 
+// Whether data without the header reads as a state blob: every value there,
+// each a normalised number, and nothing beyond what the state reader takes. A picture or
+// a text file renamed to a preset fails this where the bare acceptance rule would not.
+bool isPlausibleStateBody (const void* data, int size) noexcept;
+
 // Puts the header in front of a preset-mode state blob, in place.
 void prependPresetFileHeader (juce::MemoryBlock& block, juce::int32 version);

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "presets/PMSimpleButton.h"
+#include "presets/PMTextInput.h"
+#include "presets/PresetLibrary.h"
+
+#include <memory>
+
+// The box in which a new preset is named: a name field, then Cancel and Save, or
+// Replace when a preset of that name exists.
+class PMSaveAs : public juce::Component, public PMSimpleButton::Delegate, public juce::TextEditor::Listener
+{
+public:
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() = default;
+        virtual bool nameExists (int category, juce::String name) = 0;
+        virtual void saveAsCancelled() = 0;
+        virtual void saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data) = 0;
+    };
+
+    PMSaveAs()
+    {
+        nameField.addListener (this);
+        addAndMakeVisible (nameField);
+
+        for (auto* button : { &cancelButton, &saveButton, &replaceButton })
+        {
+            button->delegate = this;
+            addAndMakeVisible (*button);
+        }
+    }
+
+    ~PMSaveAs() override { nameField.removeListener (this); }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto origin = fieldOrigin();
+        g.fillAll (juce::Colour (0xaa000000));
+        g.setColour (juce::Colour (0xff333333));
+        g.fillRoundedRectangle ((float) (getWidth() / 2.0 - 107.0), (float) (getHeight() / 2.0 - 28.0), 214.0f, 78.0f, 4.0f);
+        g.setColour (juce::Colour (0xffeeeeee));
+        g.fillRoundedRectangle (origin.x, origin.y, 200.0f, 24.0f, 4.0f);
+
+        if (titleImage.isValid())
+            g.drawImage (titleImage, { origin.x, origin.y - 11.0f, 53.0f, 7.0f }, juce::RectanglePlacement::stretchToFit);
+    }
+
+    void resized() override
+    {
+        const auto origin = fieldOrigin();
+        nameField.setBounds (juce::roundToInt (origin.x), juce::roundToInt (origin.y), 200, 24);
+        const auto x0 = origin.x, y0 = origin.y;
+        saveButton.setBounds ((int) (x0 + 144.0f), (int) (y0 + 29.0f), 56, 24);
+        replaceButton.setBounds ((int) (x0 + 144.0f), (int) (y0 + 29.0f), 56, 24);
+        cancelButton.setBounds ((int) (x0 + 88.0f), (int) (y0 + 29.0f), 48, 24);
+    }
+
+    // A name is saved as the file name, so one that is too short or that the library
+    // would refuse leaves Save greyed out; one that names an existing preset offers Replace.
+    void updateSaveButtons()
+    {
+        const auto name = nameField.getText();
+        const bool usable = name.length() >= 2 && PresetLibrary::isSafePresetName (name);
+        const bool exists = usable && delegate != nullptr && delegate->nameExists (category, name);
+
+        replaceButton.setVisible (exists);
+        saveButton.setVisible (! exists);
+        saveButton.setButtonEnabled (usable && ! exists);
+    }
+
+    void textEditorTextChanged (juce::TextEditor&) override { updateSaveButtons(); }
+
+    void textEditorReturnKeyPressed (juce::TextEditor&) override
+    {
+        // The field reports changes asynchronously: a Return typed right after a change
+        // must not act on the buttons of the text before it.
+        updateSaveButtons();
+        if (saveButton.isVisible() && saveButton.enabled)
+            buttonClicked (&saveButton);
+    }
+
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override { buttonClicked (&cancelButton); }
+
+    void buttonClicked (PMSimpleButton* button) override
+    {
+        if (button == &saveButton || button == &replaceButton)
+        {
+            // Held until the delegate returns: it may close the box, but never frees the data.
+            const std::unique_ptr<juce::MemoryBlock> data (std::move (pendingData));
+            if (delegate != nullptr)
+                delegate->saveAsConfirmed (category, nameField.getText(), data.get());
+        }
+        else if (button == &cancelButton)
+        {
+            pendingData.reset();
+            if (delegate != nullptr)
+                delegate->saveAsCancelled();
+        }
+    }
+
+    juce::Image titleImage;
+    PMTextInput nameField;
+    Delegate* delegate = nullptr;
+    std::unique_ptr<juce::MemoryBlock> pendingData;
+    PMSimpleButton cancelButton, saveButton, replaceButton;
+    int category = 0;
+
+private:
+    juce::Point<float> fieldOrigin() const
+    {
+        return { (float) (getWidth() / 2.0 - 100.0), (float) (getHeight() / 2.0 - 9.6) };
+    }
+};

@@ -1,0 +1,224 @@
+#include "presets/PresetManagerController.h"
+
+#include "presets/PresetFile.h"
+
+PresetManagerController::PresetManagerController (PresetDataProvider* dataProvider, PresetLibrary* presetLibrary,
+                                                  const PresetBarStyle& barStyle)
+    : provider (dataProvider),
+      library (presetLibrary),
+      style (barStyle),
+      view (presetLibrary, dataProvider != nullptr ? dataProvider->getContentComponent() : nullptr, this, barStyle)
+{
+    showFileDialogue = [this] (const juce::String& title, bool forSaving, std::function<void (const juce::File&)> chosen)
+    {
+        showNativeFileDialogue (title, forSaving, std::move (chosen));
+    };
+}
+
+PresetManagerController::~PresetManagerController()
+{
+    // A dialogue still open is closed without answering.
+    fileChooser.reset();
+    masterReference.clear();
+}
+
+bool PresetManagerController::loadPreset (int category, int index)
+{
+    if (! juce::isPositiveAndBelow (category, library->categories.size()))
+        return false;
+
+    const auto& categoryEntry = library->categories.getReference (category);
+    if (! juce::isPositiveAndBelow (index, categoryEntry.presets.size()))
+        return false;
+
+    const auto& entry = categoryEntry.presets.getReference (index);
+    const auto content = library->loadFileData (entry.path);
+    if (content == nullptr)
+        return false;
+
+    const auto body = findPresetBody (content->getData(), (int) content->getSize(), library->expectedRawSize);
+    if (! body)
+        return false;
+
+    provider->setStateData (static_cast<const char*> (content->getData()) + body->offset, body->size);
+    provider->presetLoaded (categoryEntry.name.hashCode(), entry.name.hashCode());
+    return true;
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetManagerController::getStateData()
+{
+    return provider->getStateData();
+}
+
+void PresetManagerController::showNativeFileDialogue (const juce::String& title, bool forSaving,
+                                                      std::function<void (const juce::File&)> chosen)
+{
+    // A plug-in has no modal loops: the dialogue runs asynchronously and the chooser
+    // lives here until it answers. With zenity or kdialog installed JUCE runs that,
+    // otherwise its own dialogue window.
+    fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), "*." + library->extension, true);
+
+    const auto flags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                       | juce::FileBrowserComponent::warnAboutOverwriting
+                                 : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+
+    fileChooser->launchAsync (flags, [chosen = std::move (chosen)] (const juce::FileChooser& chooser)
+    {
+        chosen (chooser.getResult());
+    });
+}
+
+void PresetManagerController::importPreset()
+{
+    if (fileDialogueOpen)
+        return;
+
+    fileDialogueOpen = true;
+    juce::WeakReference<PresetManagerController> self (this);
+
+    showFileDialogue ("Import Preset", false, [self] (const juce::File& file)
+    {
+        if (self == nullptr)
+            return;
+
+        self->fileDialogueOpen = false;
+
+        // Cancelling leaves the browser open.
+        if (file == juce::File())
+            return;
+
+        self->importFile (file);
+    });
+}
+
+void PresetManagerController::importFile (const juce::File& file)
+{
+    // Read through the library: only a regular file within its size limit is read,
+    // so a FIFO or a device cannot block the window.
+    if (const auto content = library->loadFileData (file.getFullPathName()))
+    {
+        const auto* data = content->getData();
+        const auto size = (int) content->getSize();
+        const auto body = findPresetBody (data, size, library->expectedRawSize);
+
+        // Without the header only data that reads as a whole state is taken, so a
+        // stray picture or text file does not rewrite every parameter.
+        const bool hasHeader = PresetFileHeader::startsWithManufacturerCode (data, size);
+        if (body && (hasHeader || isPlausibleStateBody (data, size)))
+            applyImportedState (juce::MemoryBlock (static_cast<const char*> (data) + body->offset, (size_t) body->size),
+                                PresetLibrary::displayNameFromFileName (file.getFileName(), true));
+    }
+
+    view.backgroundPlateClicked();
+}
+
+void PresetManagerController::applyImportedState (const juce::MemoryBlock& body, const juce::String& name)
+{
+    provider->setStateData (body.getData(), (int) body.getSize());
+    library->current.valid = false;
+    library->current.name = name;
+    view.refreshAfterImport();
+}
+
+void PresetManagerController::exportPreset()
+{
+    if (fileDialogueOpen)
+        return;
+
+    auto content = provider->getStateData();
+    if (content == nullptr)
+        return;
+
+    library->prependPresetFileHeader (*content);
+
+    fileDialogueOpen = true;
+    juce::WeakReference<PresetManagerController> self (this);
+    std::shared_ptr<juce::MemoryBlock> fileContent (std::move (content));
+
+    showFileDialogue ("Export Preset", true, [self, fileContent] (const juce::File& file)
+    {
+        if (self == nullptr)
+            return;
+
+        self->fileDialogueOpen = false;
+        if (file != juce::File())
+            self->exportTo (file, *fileContent);
+    });
+}
+
+bool PresetManagerController::exportTo (juce::File file, const juce::MemoryBlock& presetFileContent)
+{
+    if (! file.hasFileExtension (library->extension) && file.getFileExtension().isEmpty())
+        file = file.withFileExtension (library->extension);
+
+    // Written beside the old file and renamed over it, so a failed export keeps it.
+    return PresetLibrary::replaceFileContent (file, presetFileContent);
+}
+
+void PresetManagerController::deletePreset (int category, int index)
+{
+    if (! juce::isPositiveAndBelow (category, library->categories.size()))
+        return;
+
+    const auto& categoryEntry = library->categories.getReference (category);
+    if (! categoryEntry.isUser)
+        return;
+
+    auto& current = library->current;
+    if (current.categoryIndex == category && current.index == index)
+        current.valid = false;
+
+    if (! juce::isPositiveAndBelow (index, categoryEntry.presets.size()))
+        return;
+
+    if (! juce::File (categoryEntry.presets.getReference (index).path).deleteFile())
+        return;
+
+    library->rescanCategory (category);
+    view.refreshLists (category);
+}
+
+void PresetManagerController::presetChanged (const char* message)
+{
+    const juce::String text (juce::CharPointer_UTF8 (message != nullptr ? message : ""));
+
+    if (text == "p")
+    {
+        const auto& current = library->current;
+        const auto presetName = current.name;
+        juce::String categoryName;
+        if (current.valid && juce::isPositiveAndBelow (current.categoryIndex, library->categories.size()))
+            categoryName = library->categories.getReference (current.categoryIndex).name;
+
+        library->rescanPresets();
+        library->findPreset (categoryName, presetName);
+
+        // The shown preset rows are rebuilt too: rows left from before the rescan would
+        // name one preset and load another.
+        const auto shown = view.selectedCategory >= 0 ? view.selectedCategory : library->current.categoryIndex;
+        view.rebuildListItems();
+        view.selectedCategory = -1;
+        view.refreshLists (shown);
+        return;
+    }
+
+    if (text == "r")
+    {
+        const auto last = library->categories.size() - 1;
+        library->rescanCategory (last);
+        view.refreshLists (last);
+        return;
+    }
+
+    juce::MemoryOutputStream decoded;
+    if (text.isEmpty() || ! juce::Base64::convertFromBase64 (decoded, text) || decoded.getDataSize() == 0)
+        return;
+
+    if (const auto body = library->parsePresetData (decoded.getData(), (int) decoded.getDataSize()))
+        applyImportedState (*body, PresetLibrary::displayNameFromFileName ("** Imported **", true));
+}
+
+void PresetManagerController::refreshView()
+{
+    view.refreshLists (library->current.categoryIndex);
+}

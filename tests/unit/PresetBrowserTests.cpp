@@ -1,0 +1,672 @@
+#include "tests/unit/PresetBrowserTestSupport.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+namespace
+{
+    // Parameter 0 tells the presets of a test apart.
+    constexpr int marker = 0;
+
+    juce::StringArray rowNames (const PMList& list)
+    {
+        juce::StringArray names;
+        for (auto* item : list.items)
+            names.add (item->name);
+        return names;
+    }
+
+    int selectedRow (const PMList& list)
+    {
+        for (int i = 0; i < list.items.size(); ++i)
+            if (list.items[i]->selected)
+                return i;
+        return -1;
+    }
+
+    float valueInFile (const juce::File& file)
+    {
+        juce::MemoryBlock content;
+        file.loadFileAsData (content);
+        const auto body = findPresetBody (content.getData(), (int) content.getSize(), -1);
+        if (! body || body->size < 4)
+            return -1.0f;
+        const auto bits = juce::ByteOrder::littleEndianInt (static_cast<const char*> (content.getData()) + body->offset);
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+}
+
+using PresetBrowser = PresetBrowserFixture;
+
+TEST_F (PresetBrowser, OpensFromTheNameBarLoadsAClickedPresetAndClosesOutsideThePanel)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
+    writePreset (factoryFolder().getChildFile ("01_General/02_Bright.sorvelapreset"), 0.2f);
+    writePreset (factoryFolder().getChildFile ("02_Vocals/01_Soft.sorvelapreset"), 0.3f);
+    openBrowser();
+
+    EXPECT_EQ (view().presetBar.entry.name, "Default");
+    EXPECT_FALSE (view().isOpen());
+
+    click (view().presetBar);
+    ASSERT_TRUE (view().isOpen());
+    EXPECT_EQ (rowNames (view().categoryList), juce::StringArray ({ "General", "Vocals", "User Presets" }));
+    EXPECT_EQ (rowNames (view().presetList), juce::StringArray ({ "Default", "Bright" }));
+    EXPECT_EQ (selectedRow (view().presetList), 0);
+
+    click (rowCentre (view().categoryList, 1));
+    EXPECT_EQ (rowNames (view().presetList), juce::StringArray ({ "Soft" }));
+    EXPECT_EQ (selectedRow (view().presetList), -1) << "the current preset lies in another category";
+
+    click (rowCentre (view().presetList, 0));
+    EXPECT_FLOAT_EQ (parameter (marker), 0.3f);
+    EXPECT_TRUE (library().current.valid);
+    EXPECT_EQ (library().current.name, "Soft");
+    EXPECT_EQ (view().presetBar.entry.name, "Soft");
+    EXPECT_EQ (provider->loadedHashes, std::make_pair (juce::String ("Vocals").hashCode(), juce::String ("Soft").hashCode()));
+    EXPECT_TRUE (view().isOpen()) << "loading leaves the browser open";
+
+    // Factory presets have no delete button and cannot be saved over.
+    EXPECT_FALSE (view().presetList.items[0]->hasDeleteButton);
+    EXPECT_FALSE (view().panel.saveButton.enabled);
+
+    // The 11-pixel shadow around the panel belongs to the plate.
+    click ({ 136.0f + 5.0f, 6.0f + 100.0f });
+    EXPECT_FALSE (view().isOpen());
+    EXPECT_EQ (view().background.getParentComponent(), nullptr);
+}
+
+// Next and Previous step to the nearest preset in a category that has one. Where there
+// is none the button is disabled and nothing is loaded, so the user's edits survive.
+TEST_F (PresetBrowser, NextAndPreviousStepOverEmptyCategoriesAndNeverReloadTheCurrentPreset)
+{
+    struct Case
+    {
+        std::vector<int> counts;  // presets per factory category; the last entry is the user root
+        PresetPosition start;
+        bool next;
+        std::optional<PresetPosition> expected;
+    };
+    const Case cases[] = {
+        { { 1, 0, 1, 0 }, { 0, 0 }, true, PresetPosition { 2, 0 } },   // over an empty category between
+        { { 1, 0, 1, 0 }, { 2, 0 }, false, PresetPosition { 0, 0 } },
+        { { 1, 0, 1, 0 }, { 2, 0 }, true, std::nullopt },              // only empty ones after
+        { { 0, 1, 0, 0 }, { 1, 0 }, false, std::nullopt },             // only empty ones before
+        { { 0, 1, 0, 0 }, { 1, 0 }, true, std::nullopt },
+        { { 2, 0, 0, 2 }, { 0, 1 }, true, PresetPosition { 3, 0 } },   // on into the user root
+        { { 2, 0, 0, 2 }, { 3, 0 }, false, PresetPosition { 0, 1 } },
+        { { 2, 0, 0, 2 }, { 3, 1 }, true, std::nullopt },
+        { { 2, 1, 0 }, { 0, 1 }, true, PresetPosition { 1, 0 } },
+        { { 2, 1, 0 }, { 0, 1 }, false, PresetPosition { 0, 0 } },
+    };
+
+    const auto valueOf = [] (int category, int index) { return 0.01f * (float) (category * 10 + index + 1); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << (c.next ? "next" : "previous") << " from " << c.start.categoryIndex << "/"
+                                           << c.start.index << " over " << ::testing::PrintToString (c.counts));
+        factoryFolder().deleteRecursively();
+        userPresetsFolder().deleteRecursively();
+
+        const auto roots = (int) c.counts.size() - 1;
+        for (int category = 0; category < roots; ++category)
+        {
+            const auto folder = factoryFolder().getChildFile (juce::String::formatted ("%02d_Cat%d", category, category));
+            ASSERT_TRUE (folder.createDirectory());
+            for (int i = 0; i < c.counts[(size_t) category]; ++i)
+                writePreset (folder.getChildFile (juce::String::formatted ("%02d_P%d.sorvelapreset", i, i)), valueOf (category, i));
+        }
+        for (int i = 0; i < c.counts.back(); ++i)
+            writePreset (userPresetsFolder().getChildFile ("U" + juce::String (i) + ".sorvelapreset"), valueOf (roots, i));
+
+        openBrowser();
+        ASSERT_EQ (library().categories.size(), (int) c.counts.size());
+        ASSERT_TRUE (controller->loadPreset (c.start.categoryIndex, c.start.index));
+        ASSERT_TRUE (library().selectPreset (c.start.categoryIndex, c.start.index));
+        controller->refreshView();
+
+        const float edited = 0.777f;
+        setParameter (marker, edited);
+        const auto loadsBefore = provider->stateLoads;
+
+        auto& button = c.next ? view().presetBar.nextButton : view().presetBar.previousButton;
+        EXPECT_EQ (button.enabled, c.expected.has_value());
+        click (button);
+        // The step itself is what must not reload: call it even where the button is off.
+        if (! c.expected)
+            c.next ? view().nextClicked() : view().previousClicked();
+
+        if (c.expected)
+        {
+            EXPECT_EQ (library().current.categoryIndex, c.expected->categoryIndex);
+            EXPECT_EQ (library().current.index, c.expected->index);
+            EXPECT_FLOAT_EQ (parameter (marker), valueOf (c.expected->categoryIndex, c.expected->index));
+            EXPECT_EQ (view().selectedCategory, c.expected->categoryIndex) << "the lists follow the step";
+            EXPECT_EQ (selectedRow (view().presetList), c.expected->index);
+            EXPECT_EQ (view().presetBar.entry.name, library().current.name);
+        }
+        else
+        {
+            EXPECT_EQ (provider->stateLoads, loadsBefore) << "nothing was loaded";
+            EXPECT_FLOAT_EQ (parameter (marker), edited) << "the edit survives";
+            EXPECT_EQ (library().current.categoryIndex, c.start.categoryIndex);
+            EXPECT_EQ (library().current.index, c.start.index);
+        }
+
+        window.reset();
+        controller.reset();
+    }
+}
+
+TEST_F (PresetBrowser, AStepWhoseFileFailsToLoadChangesNothing)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
+    writePreset (factoryFolder().getChildFile ("01_General/02_Gone.sorvelapreset"), 0.2f);
+    openBrowser();
+    ASSERT_TRUE (factoryFolder().getChildFile ("01_General/02_Gone.sorvelapreset").deleteFile());
+
+    setParameter (marker, 0.5f);
+    click (view().presetBar.nextButton);
+    EXPECT_EQ (library().current.name, "Default") << "the library keeps the preset that is loaded";
+    EXPECT_EQ (view().presetBar.entry.name, "Default");
+    EXPECT_FLOAT_EQ (parameter (marker), 0.5f);
+}
+
+namespace
+{
+    // Types into whatever has the keyboard focus in the window, as the keyboard would.
+    void typeText (juce::Component& windowContent, const juce::String& text)
+    {
+        auto* peer = windowContent.getPeer();
+        ASSERT_NE (peer, nullptr);
+        for (auto c : text)
+            peer->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+        deliverPendingMessages();
+    }
+
+    void pressKey (juce::Component& windowContent, int keyCode)
+    {
+        windowContent.getPeer()->handleKeyPress (juce::KeyPress (keyCode));
+        deliverPendingMessages();
+    }
+}
+
+TEST_F (PresetBrowser, SaveAsWritesTheTypedNameAsTheFileNameAndMakesItCurrent)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
+    writePreset (userPresetsFolder().getChildFile ("Old.sorvelapreset"), 0.2f);
+    openBrowser();
+    click (view().presetBar);
+
+    setParameter (marker, 0.6f);
+    click (view().panel.saveAsButton);
+    auto& box = view().saveAs;
+    ASSERT_EQ (box.getParentComponent(), &view());
+    EXPECT_EQ (box.nameField.getText(), "Default") << "prefilled with the current name";
+    EXPECT_TRUE (box.nameField.hasKeyboardFocus (false)) << "typing goes to the name field";
+
+    // Typing replaces the selected prefill.
+    typeText (provider->content, "Old");
+    EXPECT_EQ (box.nameField.getText(), "Old");
+    EXPECT_TRUE (box.replaceButton.isVisible()) << "a preset of that file name exists";
+    EXPECT_FALSE (box.saveButton.isVisible());
+    pressKey (provider->content, juce::KeyPress::returnKey);
+    EXPECT_EQ (box.getParentComponent(), &view()) << "Return never replaces";
+
+    typeText (provider->content, ".v1.2");
+    EXPECT_TRUE (box.saveButton.isVisible());
+    EXPECT_TRUE (box.saveButton.enabled);
+    pressKey (provider->content, juce::KeyPress::returnKey);
+    EXPECT_EQ (box.getParentComponent(), nullptr);
+
+    const auto file = userPresetsFolder().getChildFile ("Old.v1.2.sorvelapreset");
+    ASSERT_TRUE (file.existsAsFile()) << "the typed name, dots and all, is the file name";
+    EXPECT_FLOAT_EQ (valueInFile (file), 0.6f);
+    EXPECT_FALSE (userPresetsFolder().getChildFile ("Oldv12.sorvelapreset").exists());
+
+    EXPECT_TRUE (library().current.valid);
+    EXPECT_EQ (library().current.path, file.getFullPathName()) << "the new entry is current whatever its display name";
+    EXPECT_EQ (library().current.name, "Oldv12");
+    EXPECT_EQ (view().selectedCategory, library().categories.size() - 1);
+    EXPECT_EQ (rowNames (view().presetList), juce::StringArray ({ "Old", "Oldv12" }));
+    EXPECT_EQ (selectedRow (view().presetList), 1);
+    EXPECT_EQ (view().presetBar.entry.name, "Oldv12");
+    EXPECT_TRUE (view().panel.saveButton.enabled);
+
+    // Replace overwrites the file it names.
+    setParameter (marker, 0.7f);
+    click (view().panel.saveAsButton);
+    box.nameField.setText ("Old", true);
+    deliverPendingMessages();
+    click (box.replaceButton);
+    EXPECT_FLOAT_EQ (valueInFile (userPresetsFolder().getChildFile ("Old.sorvelapreset")), 0.7f);
+    EXPECT_EQ (library().current.name, "Old");
+
+    // Escape cancels and lets the pending state go.
+    click (view().panel.saveAsButton);
+    ASSERT_NE (box.pendingData, nullptr);
+    pressKey (provider->content, juce::KeyPress::escapeKey);
+    EXPECT_EQ (box.getParentComponent(), nullptr);
+    EXPECT_EQ (box.pendingData, nullptr);
+}
+
+TEST_F (PresetBrowser, UnsafeOrTooShortNamesLeaveSaveGreyedAndWriteNothing)
+{
+    openBrowser();
+    click (view().presetBar);
+    click (view().panel.saveAsButton);
+    auto& box = view().saveAs;
+
+    const juce::String tooLong = juce::String::repeatedString ("a", 255 - 13);  // 256 bytes with ".sorvelapreset"
+    for (const auto& name : { juce::String(), juce::String ("a"), juce::String (".."), juce::String ("../Escaped"),
+                              juce::String ("a/b"), juce::String ("back\\slash"), juce::String (".hidden"),
+                              juce::String ("tab\there"), tooLong })
+    {
+        SCOPED_TRACE (name.quoted().toStdString());
+        box.nameField.setText (name, true);
+        deliverPendingMessages();
+        EXPECT_TRUE (box.saveButton.isVisible());
+        EXPECT_FALSE (box.saveButton.enabled);
+        EXPECT_FALSE (box.replaceButton.isVisible());
+        pressKey (provider->content, juce::KeyPress::returnKey);
+        click (box.saveButton);
+        EXPECT_EQ (box.getParentComponent(), &view());
+    }
+
+    // Two characters, each several bytes long, are two characters.
+    box.nameField.setText (juce::String::fromUTF8 ("\xc3\xa9\xe2\x9c\x93"), true);
+    deliverPendingMessages();
+    EXPECT_TRUE (box.saveButton.enabled);
+
+    box.nameField.setText (tooLong.dropLastCharacters (1), true);
+    deliverPendingMessages();
+    EXPECT_TRUE (box.saveButton.enabled) << "the longest name the file system takes";
+
+    pressKey (provider->content, juce::KeyPress::escapeKey);
+    juce::Array<juce::File> written;
+    root.findChildFiles (written, juce::File::findFiles, true, "*.sorvelapreset");
+    EXPECT_TRUE (written.isEmpty());
+}
+
+TEST_F (PresetBrowser, SaveWritesTheListedFileWhereverItLiesAndWhateverItsName)
+{
+    const auto dotted = userPresetsFolder().getChildFile ("My.Preset.v2.sorvelapreset");
+    const auto inSubFolder = userPresetsFolder().getChildFile ("01_Live/01_Song.sorvelapreset");
+    writePreset (dotted, 0.1f);
+    writePreset (inSubFolder, 0.2f);
+    openBrowser();
+    click (view().presetBar);
+
+    struct Case { juce::File file; int category; const char* name; };
+    const Case cases[] = {
+        { dotted, 1, "MyPresetv2" },
+        { inSubFolder, 0, "Song" },
+    };
+
+    float value = 0.3f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        click (rowCentre (view().categoryList, c.category));
+        click (rowCentre (view().presetList, 0));
+        ASSERT_EQ (library().current.path, c.file.getFullPathName());
+        ASSERT_TRUE (view().panel.saveButton.enabled);
+
+        setParameter (marker, value);
+        click (view().panel.saveButton);
+        EXPECT_FLOAT_EQ (valueInFile (c.file), value);
+        EXPECT_EQ (library().current.path, c.file.getFullPathName());
+        EXPECT_EQ (library().current.name, c.name) << "the names stay as a full scan gives them";
+        EXPECT_EQ (rowNames (view().presetList), juce::StringArray ({ c.name }));
+        value += 0.1f;
+    }
+
+    juce::Array<juce::File> written;
+    root.findChildFiles (written, juce::File::findFiles, true, "*.sorvelapreset");
+    EXPECT_EQ (written.size(), 2) << "no second file beside the listed ones";
+}
+
+TEST_F (PresetBrowser, DeletesAUserPresetOnlyAfterConfirming)
+{
+    writePreset (userPresetsFolder().getChildFile ("Keep.sorvelapreset"), 0.1f);
+    writePreset (userPresetsFolder().getChildFile ("Remove.sorvelapreset"), 0.2f);
+    writePreset (userPresetsFolder().getChildFile ("01_Live/01_Song.sorvelapreset"), 0.3f);
+    openBrowser();
+    click (view().presetBar);
+
+    click (rowCentre (view().categoryList, 0));
+    ASSERT_EQ (rowNames (view().presetList), juce::StringArray ({ "Song" }));
+    EXPECT_FALSE (view().presetList.items[0]->hasDeleteButton) << "presets in sub-folders are not deleted here";
+
+    click (rowCentre (view().categoryList, 1));
+    click (rowCentre (view().presetList, 1));
+    ASSERT_EQ (library().current.name, "Remove");
+    ASSERT_TRUE (view().presetList.items[1]->hasDeleteButton);
+
+    auto& box = view().dialogue;
+    for (bool confirm : { false, true })
+    {
+        click (view().presetList.items[1]->deleteButton);
+        ASSERT_EQ (box.getParentComponent(), &view());
+        EXPECT_EQ (box.titleLabel.getText(), "Delete preset?");
+        EXPECT_EQ (box.messageLabel.getText(), "Remove");
+        click (confirm ? box.confirmButton : box.cancelButton);
+        EXPECT_EQ (box.getParentComponent(), nullptr);
+        EXPECT_EQ (userPresetsFolder().getChildFile ("Remove.sorvelapreset").existsAsFile(), ! confirm);
+    }
+
+    EXPECT_EQ (rowNames (view().presetList), juce::StringArray ({ "Keep" }));
+    EXPECT_FALSE (library().current.valid) << "the deleted preset is no longer current";
+    EXPECT_EQ (view().presetBar.entry.name, "Remove") << "the bar keeps its name";
+    EXPECT_FALSE (view().panel.saveButton.enabled);
+    EXPECT_FALSE (view().presetBar.nextButton.enabled);
+}
+
+TEST_F (PresetBrowser, ImportTakesAPresetFileOrAWholeStateAndNothingElse)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
+    const auto outside = root.getChildFile ("outside");
+    ASSERT_TRUE (outside.createDirectory());
+
+    const auto withHeader = outside.getChildFile ("03_Bright.sorvelapreset");
+    writePreset (withHeader, 0.4f);
+
+    auto bareBody = presetFileContent (0.45f);
+    bareBody.removeSection (0, (size_t) PresetFileHeader::size);
+    const auto headerless = outside.getChildFile ("Bare.sorvelapreset");
+    ASSERT_TRUE (headerless.replaceWithData (bareBody.getData(), bareBody.getSize()));
+
+    const auto text = outside.getChildFile ("Notes.sorvelapreset");
+    ASSERT_TRUE (text.replaceWithText ("These are not the parameters you are looking for, really."));
+    auto nonFinite = bareBody;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    nonFinite.copyFrom (&nan, 4, sizeof (nan));
+    const auto notANumber = outside.getChildFile ("NaN.sorvelapreset");
+    ASSERT_TRUE (notANumber.replaceWithData (nonFinite.getData(), nonFinite.getSize()));
+
+    const auto fifo = outside.getChildFile ("Pipe.sorvelapreset");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // A sparse file beyond the size limit, starting like a preset.
+    const auto huge = outside.getChildFile ("Huge.sorvelapreset");
+    {
+        const auto content = presetFileContent (0.9f);
+        juce::FileOutputStream out (huge);
+        out.write (content.getData(), content.getSize());
+        out.setPosition (PresetFileHeader::maximumFileSize + 10);
+        out.writeByte (0);
+    }
+
+    openBrowser();
+
+    struct Case { juce::File file; bool accepted; float value; const char* name; };
+    const Case cases[] = {
+        { text, false, 0, nullptr },
+        { notANumber, false, 0, nullptr },
+        { fifo, false, 0, nullptr },
+        { huge, false, 0, nullptr },
+        { outside, false, 0, nullptr },
+        { withHeader, true, 0.4f, "03_Bright" },
+        { headerless, true, 0.45f, "Bare" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        setParameter (marker, 0.05f);
+        click (view().presetBar);
+        click (view().panel.importButton);
+        ASSERT_EQ (dialogue.requests.size(), 1u);
+        EXPECT_EQ (dialogue.requests.front().title, "Import Preset");
+        EXPECT_FALSE (dialogue.requests.front().forSaving);
+
+        click (view().panel.importButton);
+        click (view().panel.exportButton);
+        EXPECT_EQ (dialogue.requests.size(), 1u) << "ignored while a dialogue is open";
+
+        dialogue.answer (c.file);
+        EXPECT_FALSE (view().isOpen()) << "the browser closes after an import, taken or not";
+        EXPECT_FLOAT_EQ (parameter (marker), c.accepted ? c.value : 0.05f);
+
+        if (c.accepted)
+        {
+            EXPECT_FALSE (library().current.valid);
+            EXPECT_EQ (library().current.name, c.name);
+            EXPECT_EQ (view().presetBar.entry.name, c.name);
+            EXPECT_EQ (selectedRow (view().presetList), -1);
+            EXPECT_FALSE (view().panel.saveButton.enabled);
+        }
+        else
+        {
+            EXPECT_EQ (library().current.name, "Default");
+        }
+    }
+
+    // Cancelling leaves the browser open and changes nothing.
+    click (view().presetBar);
+    click (view().panel.importButton);
+    dialogue.answer ({});
+    EXPECT_TRUE (view().isOpen());
+    EXPECT_FLOAT_EQ (parameter (marker), 0.45f);
+}
+
+TEST_F (PresetBrowser, ExportWritesAPresetFileThatLoadsBackAndAFailedOneKeepsTheOldFile)
+{
+    ASSERT_TRUE (userPresetsFolder().createDirectory());
+    openBrowser();
+    click (view().presetBar);
+    setParameter (marker, 0.35f);
+
+    click (view().panel.exportButton);
+    ASSERT_EQ (dialogue.requests.size(), 1u);
+    EXPECT_EQ (dialogue.requests.front().title, "Export Preset");
+    EXPECT_TRUE (dialogue.requests.front().forSaving);
+    setParameter (marker, 0.5f);  // what is exported is the state when Export was clicked
+    dialogue.answer (userPresetsFolder().getChildFile ("Shared"));
+    EXPECT_TRUE (view().isOpen());
+
+    const auto exported = userPresetsFolder().getChildFile ("Shared.sorvelapreset");
+    ASSERT_TRUE (exported.existsAsFile()) << "the extension is added when none was typed";
+    juce::MemoryBlock content;
+    exported.loadFileAsData (content);
+    EXPECT_EQ (content.getSize(), (size_t) (PresetFileHeader::size + PluginState::presetBodySize));
+    EXPECT_EQ (juce::String (static_cast<const char*> (content.getData()), 8), "qseTtwbz");
+
+    controller->presetChanged ("r");
+    ASSERT_EQ (rowNames (view().presetList), juce::StringArray ({ "Shared" }));
+    click (rowCentre (view().presetList, 0));
+    EXPECT_FLOAT_EQ (parameter (marker), 0.35f);
+
+    // A write that fails (here a file-size limit, as a full disk) keeps the old file whole.
+    struct rlimit previous {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = previous;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
+
+    setParameter (marker, 0.9f);
+    click (view().panel.exportButton);
+    dialogue.answer (exported);
+
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    juce::MemoryBlock after;
+    exported.loadFileAsData (after);
+    EXPECT_EQ (after, content);
+    juce::Array<juce::File> left;
+    userPresetsFolder().findChildFiles (left, juce::File::findFiles, false, "*");
+    EXPECT_EQ (left.size(), 1) << "no temporary file left behind";
+}
+
+TEST_F (PresetBrowser, ChangeMessagesReloadRereadOrApplyPresetData)
+{
+    writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
+    writePreset (factoryFolder().getChildFile ("01_General/02_Second.sorvelapreset"), 0.2f);
+    openBrowser();
+
+    // "p": everything is read again; the current preset stays current where it still is.
+    writePreset (factoryFolder().getChildFile ("01_General/00_First.sorvelapreset"), 0.3f);
+    writePreset (factoryFolder().getChildFile ("02_More/01_Other.sorvelapreset"), 0.4f);
+    controller->presetChanged ("p");
+    EXPECT_EQ (rowNames (view().categoryList), juce::StringArray ({ "General", "More", "User Presets" }));
+    EXPECT_EQ (rowNames (view().presetList), juce::StringArray ({ "First", "Default", "Second" }));
+    EXPECT_TRUE (library().current.valid);
+    EXPECT_EQ (library().current.name, "Default");
+    EXPECT_EQ (library().current.index, 1);
+    EXPECT_EQ (selectedRow (view().presetList), 1);
+
+    ASSERT_TRUE (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset").deleteFile());
+    controller->presetChanged ("p");
+    EXPECT_FALSE (library().current.valid);
+    EXPECT_EQ (library().current.name, "Default");
+
+    // "r": only the user presets folder is read again.
+    writePreset (userPresetsFolder().getChildFile ("Mine.sorvelapreset"), 0.5f);
+    writePreset (factoryFolder().getChildFile ("02_More/02_Unseen.sorvelapreset"), 0.6f);
+    controller->presetChanged ("r");
+    EXPECT_EQ (library().categories.getLast().presets.size(), 1);
+    EXPECT_EQ (library().categories[1].presets.size(), 1);
+    EXPECT_EQ (view().selectedCategory, library().categories.size() - 1);
+
+    // Anything else is preset data in Base64.
+    const auto data = presetFileContent (0.65f);
+    juce::MemoryOutputStream standard;
+    juce::Base64::convertToBase64 (standard, data.getData(), data.getSize());
+    controller->presetChanged (standard.toString().toRawUTF8());
+    EXPECT_FLOAT_EQ (parameter (marker), 0.65f);
+    EXPECT_FALSE (library().current.valid);
+    EXPECT_EQ (library().current.name, "** Imported **");
+
+    const auto loads = provider->stateLoads;
+    for (const char* rejected : { "", "!!!not base64!!!", "AAAA" })
+        controller->presetChanged (rejected);
+    EXPECT_EQ (provider->stateLoads, loads);
+}
+
+namespace
+{
+    template <typename ComponentType>
+    ComponentType* findChild (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* found = dynamic_cast<ComponentType*> (child))
+                return found;
+            if (auto* found = findChild<ComponentType> (*child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+            if (auto* found = findButton (*child, text))
+                return found;
+        }
+        return nullptr;
+    }
+
+    juce::FileChooserDialogBox* openJuceFileDialogue()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+                return box;
+        return nullptr;
+    }
+
+    void pumpMessagesUntil (const std::function<bool()>& done)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (5);
+    }
+}
+
+// Without zenity or kdialog JUCE shows its own dialogue window; it answers asynchronously
+// like the others.
+TEST_F (PresetBrowser, ImportAndExportWorkThroughJucesOwnFileDialogue)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "zenity or kdialog is installed: JUCE would run that instead";
+
+    const auto outside = root.getChildFile ("outside");
+    writePreset (outside.getChildFile ("03_Bright.sorvelapreset"), 0.4f);
+    scriptedDialogue = false;
+    openBrowser();
+    click (view().presetBar);
+
+    click (view().panel.importButton);
+    auto* box = openJuceFileDialogue();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "Import Preset");
+    EXPECT_TRUE (controller->isFileDialogueOpen());
+
+    auto* browser = findChild<juce::FileBrowserComponent> (*box);
+    ASSERT_NE (browser, nullptr);
+    browser->setRoot (outside);
+    browser->setFileName ("03_Bright.sorvelapreset");
+    auto* open = findButton (*box, "Open");
+    ASSERT_NE (open, nullptr);
+    open->triggerClick();
+    pumpMessagesUntil ([this] { return ! controller->isFileDialogueOpen(); });
+
+    EXPECT_EQ (openJuceFileDialogue(), nullptr);
+    EXPECT_FLOAT_EQ (parameter (marker), 0.4f);
+    EXPECT_EQ (library().current.name, "03_Bright");
+
+    click (view().presetBar);
+    click (view().panel.exportButton);
+    box = openJuceFileDialogue();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "Export Preset");
+    browser = findChild<juce::FileBrowserComponent> (*box);
+    browser->setRoot (outside);
+    browser->setFileName ("Exported");
+    auto* save = findButton (*box, "Save");
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    pumpMessagesUntil ([this] { return ! controller->isFileDialogueOpen(); });
+    EXPECT_FLOAT_EQ (valueInFile (outside.getChildFile ("Exported.sorvelapreset")), 0.4f);
+
+    // Closing the window with a dialogue open takes the dialogue with it.
+    click (view().panel.importButton);
+    ASSERT_NE (openJuceFileDialogue(), nullptr);
+    closeAll();
+    EXPECT_EQ (openJuceFileDialogue(), nullptr);
+}
+
+TEST_F (PresetBrowser, SnapshotsOfTheOpenBrowserTheSaveAsBoxAndTheDeleteConfirmation)
+{
+    for (auto name : { "01_General/01_Default", "01_General/02_Bright Air", "01_General/03_Soft Voice", "02_Vocals/01_Heavy Vocal",
+                       "03_Drums/01_Hats" })
+        writePreset (factoryFolder().getChildFile (juce::String (name) + ".sorvelapreset"));
+    for (int i = 0; i < 12; ++i)
+        writePreset (userPresetsFolder().getChildFile ("My Preset " + juce::String (i + 1) + ".sorvelapreset"));
+    openBrowser();
+
+    click (view().presetBar);
+    click (rowCentre (view().categoryList, 3));
+    click (rowCentre (view().presetList, 2));
+    toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-open.png");
+
+    click (view().panel.saveAsButton);
+    toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-save-as.png");
+    pressKey (provider->content, juce::KeyPress::escapeKey);
+
+    click (view().presetList.items[2]->deleteButton);
+    toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-delete.png");
+    EXPECT_EQ (view().dialogue.getParentComponent(), &view());
+}
