@@ -17,7 +17,8 @@ public:
         virtual ~Delegate() = default;
         virtual bool nameExists (int category, juce::String name) = 0;
         virtual void saveAsCancelled() = 0;
-        virtual void saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data) = 0;
+        // False when nothing could be written: the box then stays open with its data.
+        virtual bool saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data) = 0;
     };
 
     PMSaveAs()
@@ -45,6 +46,14 @@ public:
 
         if (titleImage.isValid())
             g.drawImage (titleImage, { origin.x, origin.y - 11.0f, 53.0f, 7.0f }, juce::RectanglePlacement::stretchToFit);
+
+        if (saveFailed)
+        {
+            g.setColour (juce::Colour (0xffe06060));
+            g.setFont (nameField.getFont().withHeight (13.0f));
+            g.drawText ("Not saved", juce::Rectangle<float> (origin.x, origin.y + 29.0f, 82.0f, 24.0f),
+                        juce::Justification::centredLeft, true);
+        }
     }
 
     void resized() override
@@ -70,7 +79,20 @@ public:
         saveButton.setButtonEnabled (usable && ! exists);
     }
 
-    void textEditorTextChanged (juce::TextEditor&) override { updateSaveButtons(); }
+    void textEditorTextChanged (juce::TextEditor&) override
+    {
+        setSaveFailed (false);
+        updateSaveButtons();
+    }
+
+    // Shown after a save that wrote nothing, until the name changes or the box reopens.
+    void setSaveFailed (bool failed)
+    {
+        if (saveFailed == failed)
+            return;
+        saveFailed = failed;
+        repaint();
+    }
 
     void textEditorReturnKeyPressed (juce::TextEditor&) override
     {
@@ -87,10 +109,14 @@ public:
     {
         if (button == &saveButton || button == &replaceButton)
         {
-            // Held until the delegate returns: it may close the box, but never frees the data.
-            const std::unique_ptr<juce::MemoryBlock> data (std::move (pendingData));
-            if (delegate != nullptr)
-                delegate->saveAsConfirmed (category, nameField.getText(), data.get());
+            if (pendingData == nullptr || delegate == nullptr)
+                return;
+
+            // The data is let go only once it has been written.
+            if (delegate->saveAsConfirmed (category, nameField.getText(), pendingData.get()))
+                pendingData.reset();
+            else
+                setSaveFailed (true);
         }
         else if (button == &cancelButton)
         {
@@ -106,6 +132,7 @@ public:
     std::unique_ptr<juce::MemoryBlock> pendingData;
     PMSimpleButton cancelButton, saveButton, replaceButton;
     int category = 0;
+    bool saveFailed = false;
 
 private:
     juce::Point<float> fieldOrigin() const

@@ -262,18 +262,26 @@ void PresetManagerView::saveAsCancelled()
     removeChildComponent (&saveAs);
 }
 
-void PresetManagerView::saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data)
+bool PresetManagerView::saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data)
 {
-    if (data != nullptr)
-        library->savePresetFile (*data, name, category);
+    if (data == nullptr)
+        return false;
+
+    // The save puts the header in front of the block it is given; the box keeps the
+    // state as it was, for another try after a failure.
+    juce::MemoryBlock content (*data);
+    if (! library->savePresetFile (content, name, category))
+        return false;
 
     removeChildComponent (&saveAs);
     refreshLists (category);
+    return true;
 }
 
 void PresetManagerView::saveAsClicked()
 {
     saveAs.pendingData = delegate->getStateData();
+    saveAs.setSaveFailed (false);
     saveAs.category = library->categories.size() - 1;
     saveAs.nameField.setText (library->current.name, true);
     saveAs.updateSaveButtons();

@@ -77,7 +77,7 @@ public:
 
     bool nameExists (int category, juce::String name) override;
     void saveAsCancelled() override;
-    void saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data) override;
+    bool saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data) override;
     void saveAsClicked() override;
     void saveClicked() override;
     void importClicked() override;

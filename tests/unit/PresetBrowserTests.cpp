@@ -255,6 +255,36 @@ TEST_F (PresetBrowser, SaveAsWritesTheTypedNameAsTheFileNameAndMakesItCurrent)
     EXPECT_EQ (box.pendingData, nullptr);
 }
 
+TEST_F (PresetBrowser, AFailedSaveKeepsTheBoxOpenWithItsStateForAnotherTry)
+{
+    ASSERT_TRUE (userDataFolder().createDirectory());
+    ASSERT_TRUE (userPresetsFolder().replaceWithText ("a file where the folder belongs"));
+    openBrowser();
+    click (view().presetBar);
+    setParameter (marker, 0.3f);
+    click (view().panel.saveAsButton);
+    auto& box = view().saveAs;
+    box.nameField.setText ("Kept", true);
+    deliverPendingMessages();
+
+    testing::internal::CaptureStdout();
+    click (box.saveButton);
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Invalid path (pathname is file)\n");
+    EXPECT_EQ (box.getParentComponent(), &view()) << "nothing was written: the box stays";
+    EXPECT_TRUE (box.saveFailed);
+    toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-save-failed.png");
+    ASSERT_NE (box.pendingData, nullptr);
+    EXPECT_EQ (box.pendingData->getSize(), (size_t) PluginState::presetBodySize) << "the state is kept as it was";
+
+    ASSERT_TRUE (userPresetsFolder().deleteFile());
+    setParameter (marker, 0.9f);
+    click (box.saveButton);
+    EXPECT_EQ (box.getParentComponent(), nullptr);
+    EXPECT_FLOAT_EQ (valueInFile (userPresetsFolder().getChildFile ("Kept.sorvelapreset")), 0.3f)
+        << "the state taken when the box opened";
+    EXPECT_EQ (library().current.name, "Kept");
+}
+
 TEST_F (PresetBrowser, UnsafeOrTooShortNamesLeaveSaveGreyedAndWriteNothing)
 {
     openBrowser();
