@@ -86,6 +86,8 @@ PresetManagerView::PresetManagerView (PresetLibrary* presetLibrary, juce::Compon
     library = presetLibrary;
     host = hostComponent;
     delegate = viewDelegate;
+    if (host != nullptr)
+        host->addComponentListener (this);
     rebuildListItems();
 
     presetViewport.setList (&presetList);
@@ -115,6 +117,9 @@ PresetManagerView::PresetManagerView (PresetLibrary* presetLibrary, juce::Compon
 
 PresetManagerView::~PresetManagerView()
 {
+    if (host != nullptr)
+        host->removeComponentListener (this);
+
     // The overlay and plate live in the host while open; the host outlives us.
     if (auto* parent = background.getParentComponent())
         parent->removeChildComponent (&background);
@@ -176,6 +181,12 @@ void PresetManagerView::resized()
     presetViewport.setBounds ((int) (float) (left + 36), 71, (int) (float) (right - 26), h - 91);
     saveAs.setBounds (13, 13, w - 26, h - 26);
     dialogue.setBounds (13, 13, w - 26, h - 26);
+}
+
+void PresetManagerView::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized && host != nullptr)
+        background.setBounds (host->getLocalBounds());
 }
 
 void PresetManagerView::refreshLists (int category)

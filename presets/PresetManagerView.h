@@ -29,7 +29,8 @@ class PresetManagerView : public juce::Component,
                           public PMList::Delegate,
                           public PMPanel::Delegate,
                           public PMSaveAs::Delegate,
-                          public PMModalDialogue::Delegate
+                          public PMModalDialogue::Delegate,
+                          private juce::ComponentListener
 {
 public:
     // Everything that moves preset data in or out of the plug-in.
@@ -110,6 +111,8 @@ public:
     std::array<juce::Image, 9> frameImages;  // edges top, left, right, bottom; corners tl, tr, bl, br; centre
 
 private:
+    // The plate covers the whole host whenever the host's size changes.
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;
     void stepTo (std::optional<PresetPosition> position);
 
     JUCE_DECLARE_NON_COPYABLE (PresetManagerView)

@@ -285,6 +285,20 @@ TEST_F (PresetBrowser, AFailedSaveKeepsTheBoxOpenWithItsStateForAnotherTry)
     EXPECT_EQ (library().current.name, "Kept");
 }
 
+TEST_F (PresetBrowser, ThePlateCoversTheWholeWindowWhenItGrows)
+{
+    openBrowser();
+    provider->content.setSize (512, 204);
+    click (view().presetBar);
+    ASSERT_EQ (view().background.getBounds(), juce::Rectangle<int> (0, 0, 512, 204));
+
+    // A state load can open the details section while the browser is open.
+    provider->content.setSize (512, 335);
+    EXPECT_EQ (view().background.getBounds(), juce::Rectangle<int> (0, 0, 512, 335));
+    click ({ 20.0f, 300.0f });
+    EXPECT_FALSE (view().isOpen()) << "a press on the grown part closes the browser";
+}
+
 TEST_F (PresetBrowser, UnsafeOrTooShortNamesLeaveSaveGreyedAndWriteNothing)
 {
     openBrowser();
