@@ -123,12 +123,12 @@ TEST (HostInterface, EveryPinIsActiveAndTheFirstOfAStereoPairSaysSo)
 
         for (int direction = 0; direction < 2; ++direction)
         {
-            const int opcode = direction == 0 ? effGetInputProperties : effGetOutputProperties;
+            const bool input = direction == 0;
             for (int pin = 0; pin < c.channels; ++pin)
             {
-                SCOPED_TRACE (testing::Message() << (direction == 0 ? "input" : "output") << " pin " << pin);
+                SCOPED_TRACE (testing::Message() << (input ? "input" : "output") << " pin " << pin);
                 VstPinProperties properties {};
-                ASSERT_EQ (host->dispatch (opcode, pin, 0, &properties), 1);
+                ASSERT_EQ (host->getPinProperties (input, pin, properties), 1);
                 EXPECT_TRUE (properties.flags & kVstPinIsActive);
                 EXPECT_TRUE (properties.flags & kVstPinUseSpeaker);
                 EXPECT_EQ ((properties.flags & kVstPinIsStereo) != 0, c.channels == 2 && pin == 0);
@@ -137,7 +137,7 @@ TEST (HostInterface, EveryPinIsActiveAndTheFirstOfAStereoPairSaysSo)
             }
 
             VstPinProperties beyond {};
-            EXPECT_EQ (host->dispatch (opcode, c.channels, 0, &beyond), 0) << "a pin past the last";
+            EXPECT_EQ (host->getPinProperties (input, c.channels, beyond), 0) << "a pin past the last";
         }
     }
 }

@@ -184,6 +184,18 @@ void VstHost::prepare (double sampleRate, int maxBlockSize)
     dispatch (effMainsChanged, 0, 1);
 }
 
+VstIntPtr VstHost::getPinProperties (bool input, int index, VstPinProperties& properties)
+{
+    struct
+    {
+        VstPinProperties pin;
+        char reserved[48];
+    } room {};
+    const auto result = dispatch (input ? effGetInputProperties : effGetOutputProperties, index, 0, &room.pin);
+    properties = room.pin;
+    return result;
+}
+
 VstIntPtr VstHost::setSpeakerArrangement (int numChannels)
 {
     // Each arrangement ends in a flexible array of speakers.

@@ -53,6 +53,11 @@ public:
     std::vector<char> getChunk (bool preset = false);
     void setChunk (const std::vector<char>& data, bool preset = false);
 
+    // effGetInputProperties / effGetOutputProperties with the room a real host gives: FST's
+    // structure lacks the 48 reserved bytes at its end, into which JUCE's wrapper writes the
+    // terminator of an 8-character short label.
+    VstIntPtr getPinProperties (bool input, int index, VstPinProperties& properties);
+
     // Asks for main buses of the given width, as a host offering a mono or stereo track does.
     VstIntPtr setSpeakerArrangement (int numChannels);
 
