@@ -51,7 +51,8 @@ TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBa
 {
     constexpr double rate = 44100.0;
     constexpr int blockSize = 512;
-    constexpr size_t latency = 221, segment = 44100;
+    // The bypass holds no whole number of periods, so the resumed filters start off the twin's.
+    constexpr size_t latency = 221, segment = 44100, bypassEnd = segment + 13337;
 
     // Loud sibilance that the default settings turn down by several dB, over a low tone.
     Signal input (2, std::vector<float> (3 * segment));
@@ -75,9 +76,9 @@ TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBa
 
     processRange (*host, output, 0, segment, blockSize);
     EXPECT_EQ (host->dispatch (effSetBypass, 0, 1), 1) << "the host's bypass was refused";
-    processRange (*host, output, segment, 2 * segment, blockSize);
+    processRange (*host, output, segment, bypassEnd, blockSize);
     EXPECT_EQ (host->dispatch (effSetBypass, 0, 0), 1);
-    processRange (*host, output, 2 * segment, 3 * segment, blockSize);
+    processRange (*host, output, bypassEnd, 3 * segment, blockSize);
 
     EXPECT_EQ (host->getParameter (bypassParameter), 0.0f) << "the host's bypass is not the Bypass parameter";
 
@@ -88,12 +89,12 @@ TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBa
             ASSERT_EQ (output[ch][i], processed[ch][i]) << "before the bypass, sample " << i;
 
         // From the first bypassed sample on, even across the switch: the input, delayed.
-        for (size_t i = segment; i < 2 * segment; ++i)
+        for (size_t i = segment; i < bypassEnd; ++i)
             ASSERT_EQ (output[ch][i], input[ch][i - latency]) << "bypassed, sample " << i;
 
         // Processing resumes: once the filters have settled the output is the twin's again,
         // well below the dry level.
-        const size_t settled = 2 * segment + segment / 2;
+        const size_t settled = bypassEnd + segment / 2;
         const double resumedDb = toDb (rms (output[ch], settled, 3 * segment));
         EXPECT_NEAR (resumedDb, toDb (rms (processed[ch], settled, 3 * segment)), 0.01);
         EXPECT_LT (resumedDb, toDb (rms (input[ch], settled - latency, 3 * segment - latency)) - 3.0);
