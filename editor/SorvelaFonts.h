@@ -16,3 +16,15 @@ struct RobotoMonoMediumFont
         return juce::Font();
     }();
 };
+
+// Roboto Mono Regular, the face of the version label and the timeline's scale.
+struct RobotoMonoRegularFont
+{
+    juce::Font font = []
+    {
+        if (auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMonoRegular_ttf,
+                                                                    (size_t) BinaryData::RobotoMonoRegular_ttfSize))
+            return juce::Font (typeface);
+        return juce::Font();
+    }();
+};
