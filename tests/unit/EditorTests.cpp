@@ -1,0 +1,352 @@
+#include "EditorTestSupport.h"
+
+using toolkit_test::DesktopWindow;
+
+namespace
+{
+// Records the gestures and values the editor sends to one parameter, as a host would see them.
+struct ParameterWatch : juce::AudioProcessorParameter::Listener
+{
+    explicit ParameterWatch (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~ParameterWatch() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float v) override { calls.push_back ("value " + juce::String (v, 2).toStdString()); }
+    void parameterGestureChanged (int, bool starting) override { calls.push_back (starting ? "begin" : "end"); }
+
+    juce::AudioProcessorParameter& parameter;
+    std::vector<std::string> calls;
+};
+
+int indexOfChild (juce::Component& parent, juce::Component& child) { return parent.getIndexOfChildComponent (&child); }
+} // namespace
+
+using EditorWindow = EditorFixture;
+
+TEST_F (EditorWindow, LaysOutStacksAndOpensTheDetailsSection)
+{
+    installArchive();
+    open();
+    auto& e = *editor;
+
+    EXPECT_EQ (e.getWidth(), 512);
+    EXPECT_EQ (e.getHeight(), 204);
+    EXPECT_EQ (e.contentComponent.getBounds(), juce::Rectangle<int> (0, 0, 512, 204));
+    EXPECT_EQ (e.splitTypeButtons.getBounds(), juce::Rectangle<int> (108, 174, 248, 22));
+    EXPECT_EQ (e.bandwidthChooser.getBounds(), juce::Rectangle<int>()) << "no band view before the first expansion";
+    EXPECT_EQ (e.detailsButton.getBounds(), juce::Rectangle<int> (0, 172, 512, 32));
+    EXPECT_EQ (e.windowZoom.list.getBounds(), juce::Rectangle<int> (404, 12, 80, 156));
+
+    // Lowest first, as the controls must overlap.
+    auto& c = e.contentComponent;
+    const std::vector<juce::Component*> stacking = { &e.detailsButton, &e.bypassSwitch, &e.thresholdKnob, &e.ratioKnob,
+                                                     &e.sensitivityKnob, &e.attackKnob, &e.releaseKnob, &e.splitTypeButtons,
+                                                     &e.dynamicsTimeline, &e.soloSwitch, &e.bandwidthChooser,
+                                                     &e.detectorSlider, &e.suppressorSlider, &e.windowZoom.zoomButton };
+    for (size_t i = 1; i < stacking.size(); ++i)
+        EXPECT_LT (indexOfChild (c, *stacking[i - 1]), indexOfChild (c, *stacking[i])) << "child " << i;
+
+    // A real click on the tab in the strip's top-right corner; one just outside it does nothing.
+    DesktopWindow window (e, 512, 204);
+    window.click (512 - 125, 180);
+    EXPECT_EQ (e.getHeight(), 204) << "left of the tab";
+    window.pause();
+    window.click (512 - 124, 172);
+    EXPECT_EQ (e.getHeight(), 335);
+    EXPECT_TRUE (processor->detailsExpanded);
+    EXPECT_TRUE (e.detailsButton.state);
+    EXPECT_EQ (e.bandwidthChooser.getBounds(), juce::Rectangle<int> (8, 208, 376, 119));
+    EXPECT_EQ (e.detailsButton.getBounds(), juce::Rectangle<int> (0, 172, 512, 163));
+
+    window.pause();
+    window.click (500, 180);
+    EXPECT_EQ (e.getHeight(), 204);
+    EXPECT_FALSE (processor->detailsExpanded);
+    EXPECT_EQ (e.bandwidthChooser.getBounds(), juce::Rectangle<int> (8, 208, 376, 119)) << "kept below the edge";
+}
+
+TEST_F (EditorWindow, ControlsReachTheirParametersAsGestures)
+{
+    installArchive();
+    open();
+    auto& e = *editor;
+    DesktopWindow window (e, 512, 204);
+
+    ParameterWatch threshold (parameter (ParameterIndex::threshold));
+    const auto before = parameter (ParameterIndex::threshold).getValue();
+    window.press (456, 88);
+    window.drag (456, 78);
+    EXPECT_TRUE (e.tooltip.shouldShow) << "the value tooltip shows during the gesture";
+    EXPECT_EQ (e.tooltip.text, e.formatParameterValue (ParameterIndex::threshold));
+    window.drag (456, 48);
+    window.release (456, 48);
+    EXPECT_GT (parameter (ParameterIndex::threshold).getValue(), before);
+    EXPECT_FALSE (e.tooltip.shouldShow) << "and fades after it";
+    ASSERT_GE (threshold.calls.size(), 3u);
+    EXPECT_EQ (threshold.calls.front(), "begin");
+    EXPECT_EQ (threshold.calls.back(), "end");
+
+    ParameterWatch bypass (parameter (ParameterIndex::bypass));
+    window.pause();
+    window.click (180, 18);
+    EXPECT_EQ (bypass.calls, (std::vector<std::string> { "begin", "value 1.00", "end" }));
+    EXPECT_FALSE (e.tooltip.shouldShow) << "no tooltip over bypass";
+
+    // Hovering solo names it.
+    window.pause();
+    window.move (372, 184);
+    EXPECT_TRUE (e.tooltip.shouldShow);
+    EXPECT_EQ (e.tooltip.text, juce::String ("Detector Solo"));
+    EXPECT_EQ (e.tooltip.getBounds().getWidth(), 100);
+    window.move (300, 100);
+    EXPECT_FALSE (e.tooltip.shouldShow);
+
+    // The shelf button: Link off, then the split type, each one gesture.
+    ParameterWatch link (parameter (ParameterIndex::link)), split (parameter (ParameterIndex::splitType));
+    window.pause();
+    window.click (108 + 186 + 30, 184);
+    EXPECT_EQ (split.calls, (std::vector<std::string> { "begin", "value 1.00", "end" }));
+    EXPECT_EQ (link.calls, (std::vector<std::string> { "begin", "value 0.00", "end" }));
+    e.timerCallback();
+    EXPECT_TRUE (e.splitTypeButtons.buttons[3].selected);
+    EXPECT_EQ (e.suppressorSlider.mode, 2);
+
+    // Out-of-table indices read as 0 with no text, and reach nothing.
+    EXPECT_EQ (e.getParameterValue (13), 0.0f);
+    EXPECT_EQ (e.getParameterDefaultValue (-1), 0.0f);
+    EXPECT_EQ (e.formatParameterValue (42), juce::String());
+    e.parameterValueChanged (nullptr, 99, 0.5f);
+}
+
+// The consumer side of the meters: each tick takes both readings; a tick with no block
+// processed since the last repeats the newest column.
+TEST_F (EditorWindow, TimerTakesTheMetersAndRepeatsAStaleReading)
+{
+    open();
+    processor->setRateAndBufferSizeDetails (44100.0, 512);
+    processor->prepareToPlay (44100.0, 512);
+    auto& timeline = editor->dynamicsTimeline;
+
+    playSine (0.5f, 1000.0f, 4);
+    editor->timerCallback();
+    auto newest = timeline.getWriteIndex();
+    EXPECT_NEAR (timeline.inputAt (newest), 20.0f * std::log10 (0.5f), 0.05f);
+    EXPECT_NEAR (timeline.gainAt (newest), 0.0f, 0.01f) << "a 1 kHz tone below the detector band is not reduced";
+
+    editor->timerCallback();
+    EXPECT_EQ (timeline.getWriteIndex(), newest + 1);
+    EXPECT_EQ (timeline.inputAt (newest + 1), timeline.inputAt (newest)) << "stale: repeated";
+
+    playSine (0.0f, 1000.0f, 1);
+    editor->timerCallback();
+    EXPECT_EQ (timeline.inputAt (timeline.getWriteIndex()), -100.0f) << "silence reads -100 dB";
+    EXPECT_NEAR (timeline.gainAt (timeline.getWriteIndex()), 0.0f, 0.01f);
+
+    // A loud sibilant band is turned down: the gain line leaves 0 dB. The meter holds the
+    // largest gain since the last take, so the attack is left to an earlier tick.
+    setParameter (ParameterIndex::threshold, 0.0f);
+    playSine (0.9f, 9000.0f, 20);
+    editor->timerCallback();
+    playSine (0.9f, 9000.0f, 4);
+    editor->timerCallback();
+    EXPECT_LT (timeline.gainAt (timeline.getWriteIndex()), -6.0f);
+
+    // The analyser feed is drained every tick, into the spectrum once the section has a size.
+    EXPECT_EQ (processor->getAnalyserFifo().getNumReady(), 0);
+    playSine (0.5f, 5000.0f, 8);
+    EXPECT_GT (processor->getAnalyserFifo().getNumReady(), 0);
+    editor->setSize (512, 335);
+    editor->timerCallback();
+    EXPECT_EQ (processor->getAnalyserFifo().getNumReady(), 0);
+    EXPECT_FALSE (editor->bandwidthChooser.analyser.getSpectrumPath().isEmpty());
+    EXPECT_EQ (editor->bandwidthChooser.sampleRate, 44100.0);
+}
+
+TEST_F (EditorWindow, SplitModeAndOverlapFollowLinkAndSplitType)
+{
+    open();
+    auto& e = *editor;
+    auto& s = e.suppressorSlider;
+    e.setSize (512, 335);
+
+    setParameter (ParameterIndex::detectorLow, 0.2f);
+    setParameter (ParameterIndex::detectorHigh, 0.5f);
+    setParameter (ParameterIndex::suppressorLow, 0.3f);
+    setParameter (ParameterIndex::suppressorHigh, 0.7f);
+
+    struct Case { float link, split; int lit; bool enabled; int mode; float low, high; bool overlap; };
+    const Case cases[] = {
+        { 1.0f, 0.5f, 0, false, 0, 0.2f, 0.5f, false },   // link: shows the detector band
+        { 0.0f, 0.0f, 1, false, 1, -1, -1, false },       // wide: the full range, disabled
+        { 0.0f, 0.3f, 1, false, 1, -1, -1, false },       // what the engine hears: wide
+        { 0.0f, 0.5f, 2, true, 0, 0.3f, 0.7f, true },     // band: its own parameters
+        { 0.0f, 0.66f, 2, true, 0, 0.3f, 0.7f, true },
+        { 0.0f, 0.7f, 3, true, 2, 0.3f, -1, false },      // shelf
+        { 0.0f, 1.0f, 3, true, 2, 0.3f, -1, false },
+        { 1.0f, 1.0f, 0, false, 0, 0.2f, 0.5f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("link " + std::to_string (c.link) + ", split " + std::to_string (c.split));
+        for (bool byChangeMessage : { true, false })
+        {
+            // From a state the case does not have, so each path has something to do.
+            setParameter (ParameterIndex::link, 0.0f);
+            setParameter (ParameterIndex::splitType, 0.5f);
+            e.changeListenerCallback (nullptr);
+
+            setParameter (ParameterIndex::link, c.link);
+            setParameter (ParameterIndex::splitType, c.split);
+            if (byChangeMessage)
+                e.changeListenerCallback (nullptr);
+            else
+                e.timerCallback();  // host automation: no message, the next tick follows
+
+            EXPECT_EQ (s.isEnabled(), c.enabled);
+            EXPECT_EQ (s.mode, c.mode);
+            if (c.low >= 0)
+            {
+                EXPECT_FLOAT_EQ (s.lowValue, c.low);
+            }
+            if (c.high >= 0)
+            {
+                EXPECT_FLOAT_EQ (s.highValue, c.high);
+            }
+            EXPECT_EQ (s.overlapArea.getWidth() > 0.0f, c.overlap);
+            EXPECT_EQ (e.detectorSlider.overlapArea.getWidth(), s.overlapArea.getWidth());
+
+            // The buttons light on the refresh walk, with the engine's own thresholds.
+            e.timerCallback();
+            EXPECT_TRUE (e.splitTypeButtons.buttons[(size_t) c.lit].selected);
+            EXPECT_EQ (s.mode, c.mode);
+        }
+    }
+
+    // Disjoint bands share nothing; the overlap of the upper slider is its lower 55 %.
+    setParameter (ParameterIndex::link, 0.0f);
+    setParameter (ParameterIndex::splitType, 0.5f);
+    e.changeListenerCallback (nullptr);
+    e.timerCallback();
+    EXPECT_NEAR (s.overlapArea.getX(), 372.0f * 0.3f + 10.0f, 1e-3f);
+    EXPECT_NEAR (s.overlapArea.getRight(), 372.0f * 0.5f + 10.0f, 1e-3f);
+    EXPECT_NEAR (s.overlapArea.getY(), 0.45f * 135.0f, 1e-3f);
+    EXPECT_NEAR (s.overlapArea.getHeight(), 0.55f * 135.0f, 1e-3f);
+    EXPECT_EQ (e.detectorSlider.overlapArea.getY(), 0.0f);
+    setParameter (ParameterIndex::detectorLow, 0.8f);
+    setParameter (ParameterIndex::detectorHigh, 0.95f);
+    e.timerCallback();
+    e.changeListenerCallback (nullptr);
+    EXPECT_EQ (s.overlapArea.getWidth(), 0.0f);
+
+    // While Link is on the detector band, also when the host moves it, is the suppressor's.
+    setParameter (ParameterIndex::link, 1.0f);
+    e.timerCallback();
+    setParameter (ParameterIndex::detectorHigh, 0.9f);
+    e.timerCallback();
+    EXPECT_FLOAT_EQ (s.highValue, 0.9f);
+    EXPECT_FLOAT_EQ (parameter (ParameterIndex::suppressorHigh).getValue(), 0.7f) << "its own parameter stays";
+}
+
+TEST_F (EditorWindow, AStateLoadReachesTheWindowWithinOneTick)
+{
+    open();
+    auto& e = *editor;
+
+    SorvelaAudioProcessor other;
+    other.getParameterObject (ParameterIndex::threshold).setValueNotifyingHost (0.8f);
+    other.getParameterObject (ParameterIndex::ratio).setValueNotifyingHost (0.1f);
+    other.getParameterObject (ParameterIndex::bypass).setValueNotifyingHost (1.0f);
+    other.getParameterObject (ParameterIndex::listenerSolo).setValueNotifyingHost (1.0f);
+    other.getParameterObject (ParameterIndex::link).setValueNotifyingHost (1.0f);
+    other.getParameterObject (ParameterIndex::detectorLow).setValueNotifyingHost (0.4f);
+    other.detailsExpanded = true;
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    e.timerCallback();
+
+    EXPECT_FLOAT_EQ (e.thresholdKnob.getValue(), 0.8f);
+    EXPECT_FLOAT_EQ (e.ratioKnob.getValue(), 0.1f);
+    EXPECT_TRUE (e.bypassSwitch.state);
+    EXPECT_TRUE (e.soloSwitch.state);
+    EXPECT_TRUE (e.dynamicsTimeline.bypassed);
+    EXPECT_TRUE (e.detailsButton.state);
+    EXPECT_EQ (e.getHeight(), 335);
+    EXPECT_TRUE (e.splitTypeButtons.buttons[0].selected);
+    EXPECT_FLOAT_EQ (e.suppressorSlider.lowValue, 0.4f);
+
+    // The change message follows on the message thread and changes nothing more.
+    processor->dispatchPendingMessages();
+    EXPECT_EQ (e.getHeight(), 335);
+}
+
+// Without the asset archive every image is empty, yet the window opens at its size and
+// every control still works; the small knobs' artwork is cached only once it loaded.
+TEST_F (EditorWindow, OpensAndWorksWithoutTheAssetArchive)
+{
+    open();
+    auto& e = *editor;
+    EXPECT_FALSE (e.assets.isOpen());
+    EXPECT_EQ (e.getHeight(), 204);
+    EXPECT_FALSE (e.thresholdKnob.knobImage.isValid());
+    EXPECT_FALSE (e.detailsButton.offImage.isValid());
+    EXPECT_EQ (e.ratioKnob.elementText, juce::String ("Ratio"));
+    EXPECT_EQ (e.releaseKnob.elementText, juce::String ("Release"));
+
+    DesktopWindow window (e, 512, 204);
+    window.press (456, 88);
+    window.drag (456, 40);
+    window.release (456, 40);
+    EXPECT_GT (parameter (ParameterIndex::threshold).getValue(), 0.5f);
+
+    window.pause();
+    window.click (180, 18);
+    EXPECT_EQ (parameter (ParameterIndex::bypass).getValue(), 1.0f);
+
+    window.pause();
+    window.click (108 + 62 + 30, 184);  // wide
+    EXPECT_EQ (parameter (ParameterIndex::splitType).getValue(), 0.0f);
+
+    window.pause();
+    window.click (500, 180);  // the invisible details tab
+    EXPECT_EQ (e.getHeight(), 335);
+
+    e.timerCallback();
+    const auto snapshot = e.createComponentSnapshot (e.getLocalBounds());
+    EXPECT_TRUE (snapshot.isValid());
+    toolkit_test::writeTestOutputPng (snapshot, "editor-no-archive.png");
+
+    close();
+    installArchive();
+    open();
+    EXPECT_TRUE (editor->assets.isOpen());
+    EXPECT_TRUE (editor->ratioKnob.knobImage.isValid()) << "a first window without the archive must not blank the knobs for good";
+    EXPECT_TRUE (editor->releaseKnob.elementImage.isValid());
+}
+
+// Pictures for a person to compare with the artwork's mock-ups.
+TEST_F (EditorWindow, SnapshotsWhileAudioRuns)
+{
+    installArchive();
+    open();
+    processor->prepareToPlay (44100.0, 512);
+    auto& e = *editor;
+
+    for (bool expanded : { false, true })
+    {
+        processor->detailsExpanded = expanded;
+        for (int tick = 0; tick < 400; ++tick)
+        {
+            // Speech-like bursts with sibilant tops.
+            const auto level = 0.05f + 0.25f * (float) (0.5 + 0.5 * std::sin (tick * 0.07));
+            playSine (level, tick % 60 < 15 ? 7500.0f : 400.0f, 2, 256);
+            e.timerCallback();
+        }
+
+        const auto snapshot = e.createComponentSnapshot (e.getLocalBounds(), true, 2.0f);
+        ASSERT_TRUE (snapshot.isValid());
+        EXPECT_EQ (snapshot.getHeight(), expanded ? 670 : 408);
+        toolkit_test::writeTestOutputPng (snapshot, expanded ? "editor-open-inprocess.png" : "editor-collapsed-inprocess.png");
+    }
+}
