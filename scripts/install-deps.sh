@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang lld libclang-rt-14-dev
     juce-modules-source fst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+    libx11-dev libxext-dev libxtst-dev zlib1g-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
     xvfb xauth ca-certificates
 )

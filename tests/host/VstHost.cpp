@@ -36,11 +36,11 @@ namespace
     }
 }
 
-VstIntPtr VSTCALLBACK VstHost::hostCallback (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float)
+VstIntPtr VSTCALLBACK VstHost::hostCallback (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
 {
     auto* host = hostFor (effect);
     if (host != nullptr)
-        host->record (opcode, index, value, effect);
+        host->record (opcode, index, value, opt, effect);
 
     switch (opcode)
     {
@@ -74,11 +74,11 @@ VstIntPtr VSTCALLBACK VstHost::hostCallback (AEffect* effect, int opcode, int in
     }
 }
 
-void VstHost::record (int opcode, int index, VstIntPtr value, AEffect* caller)
+void VstHost::record (int opcode, int index, VstIntPtr value, float opt, AEffect* caller)
 {
     {
         const std::lock_guard<std::mutex> lock (callsLock);
-        calls.push_back ({ opcode, index, value, caller != nullptr ? caller->initialDelay : 0 });
+        calls.push_back ({ opcode, index, value, caller != nullptr ? caller->initialDelay : 0, opt });
     }
     callsChanged.notify_all();
 }

@@ -69,6 +69,7 @@ public:
         int index;
         VstIntPtr value;
         VstInt32 initialDelay;
+        float opt;  // the value of an automated parameter
     };
 
     std::vector<HostCall> hostCalls() const;
@@ -86,7 +87,7 @@ public:
     static VstIntPtr VSTCALLBACK hostCallback (AEffect*, int opcode, int index, VstIntPtr value, void* ptr, float opt);
 
 private:
-    void record (int opcode, int index, VstIntPtr value, AEffect* caller);
+    void record (int opcode, int index, VstIntPtr value, float opt, AEffect* caller);
 
     void* library = nullptr;
     AEffect* effect = nullptr;

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/XWindowSupport.h"
+
+// The built plug-in's window in a real X window, driven by real pointer input while the
+// host's audio thread runs. Coordinates are the window's logical pixels at 100 % zoom.
+namespace
+{
+class EditorThroughTheHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (x.display, nullptr) << "needs an X display (run under xvfb-run)";
+        ASSERT_TRUE (x.hasXTest) << "needs the XTest extension";
+        ASSERT_TRUE (host.isLoaded()) << host.loadError();
+        host.prepare (44100.0, 512);
+    }
+
+    float parameter (int index) { return host.getParameter (index); }
+
+    e2e::ScopedHome home;
+    e2e::Display x;
+    VstHost host { pluginUnderTest() };
+};
+
+namespace Index
+{
+    constexpr int threshold = 4, splitType = 8, link = 11, bypass = 12, detectorLow = 0, detectorHigh = 1;
+}
+
+// Where a detector handle's centre lies once the section is open: the slider spans
+// (0, 200, 392, 135), its 20-pixel handles run along its bottom on a 372-pixel track.
+std::pair<int, int> detectorHandle (float v) { return { (int) std::lround (372.0f * v + 10.0f), 200 + 125 }; }
+} // namespace
+
+TEST_F (EditorThroughTheHost, OpensCollapsedAndTheDetailsTabOpensTheSection)
+{
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    EXPECT_EQ (editor.width, 512);
+    EXPECT_EQ (editor.height, 204);
+
+    editor.click (500, 184);
+    ASSERT_FALSE (editor.sizeRequests.empty()) << "the host is asked to resize";
+    EXPECT_EQ (editor.sizeRequests.back(), (std::pair<int, int> (512, 335)));
+    editor.run (300);
+
+    // The four small knobs' dark caps now show in the lower section.
+    const auto picture = editor.grab();
+    ASSERT_EQ (picture.height, 335);
+    for (auto [kx, ky] : { std::pair { 398, 206 }, std::pair { 454, 206 }, std::pair { 398, 270 }, std::pair { 454, 270 } })
+        EXPECT_GT (picture.darkPixels (kx + 8, ky + 8, 28, 28), 200) << "knob at " << kx << ", " << ky;
+
+    editor.click (500, 184);
+    EXPECT_EQ (editor.sizeRequests.back(), (std::pair<int, int> (512, 204)));
+}
+
+TEST_F (EditorThroughTheHost, ControlsSendTheirEditsToTheHost)
+{
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+
+    const auto before = parameter (Index::threshold);
+    editor.drag ({ { 456, 88 }, { 456, 80 }, { 456, 64 }, { 456, 48 } });
+    EXPECT_GT (parameter (Index::threshold), before + 0.15f);
+    const auto edits = editor.editsOf (Index::threshold);
+    ASSERT_GE (edits.size(), 3u);
+    EXPECT_EQ (edits.front(), "begin");
+    EXPECT_EQ (edits[1], "automate");
+    EXPECT_EQ (edits.back(), "end");
+
+    editor.click (180, 18);
+    EXPECT_EQ (parameter (Index::bypass), 1.0f);
+    EXPECT_EQ (editor.editsOf (Index::bypass), (std::vector<std::string> { "begin", "automate", "end" }));
+
+    editor.click (108 + 124 + 30, 184);  // band
+    EXPECT_EQ (parameter (Index::splitType), 0.5f);
+    EXPECT_EQ (parameter (Index::link), 0.0f);
+    editor.click (108 + 30, 184);  // link
+    EXPECT_EQ (parameter (Index::link), 1.0f);
+}
+
+// However fast a handle is flung into the other, the host never holds a detector band
+// whose low edge reaches its high edge: the processor would silence its output.
+TEST_F (EditorThroughTheHost, AFastBandDragNeverClosesTheDetectorBand)
+{
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    editor.click (500, 184);
+    editor.run (200);
+
+    struct Fling { const char* name; int handle; int toX; };
+    for (const auto& fling : { Fling { "low into high", Index::detectorLow, 511 }, Fling { "high into low", Index::detectorHigh, 0 },
+                               Fling { "low into high again", Index::detectorLow, 511 } })
+    {
+        SCOPED_TRACE (fling.name);
+        editor.edits.clear();
+        const auto low = parameter (Index::detectorLow), high = parameter (Index::detectorHigh);
+        const auto from = detectorHandle (fling.handle == Index::detectorLow ? low : high);
+        editor.drag ({ from, { from.first + (fling.toX > from.first ? 3 : -3), from.second }, { fling.toX, from.second } });
+
+        // Replays the host's view, edit by edit.
+        float heldLow = low, heldHigh = high;
+        int automated = 0;
+        for (const auto& e : editor.edits)
+            if (e.opcode == audioMasterAutomate && (e.index == Index::detectorLow || e.index == Index::detectorHigh))
+            {
+                (e.index == Index::detectorLow ? heldLow : heldHigh) = e.opt;
+                ++automated;
+                EXPECT_LT (heldLow, heldHigh);
+            }
+        EXPECT_GT (automated, 0) << "the drag reached the host";
+        EXPECT_NEAR (parameter (Index::detectorHigh) - parameter (Index::detectorLow), 0.04f, 0.002f) << "the handles meet at the smallest gap";
+    }
+}
+
+// The timeline scrolls and the spectrum moves while audio runs; pictures of the window
+// at 100 % and 200 %, collapsed and open, are written for a person to look at.
+TEST_F (EditorThroughTheHost, MetersAndSpectrumMoveWhileAudioRuns)
+{
+    e2e::AudioThread audio (host);
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    editor.run (1500);
+    editor.grab().writePng ("editor-100-collapsed.png");
+
+    editor.click (500, 184);
+    editor.run (1500);
+    const auto first = editor.grab();
+    first.writePng ("editor-100-open.png");
+    editor.run (400);
+    const auto second = editor.grab();
+
+    EXPECT_GT (first.differingPixels (second, 9, 37, 374, 126), 500) << "the timeline scrolls";
+    EXPECT_GT (first.differingPixels (second, 9, 209, 374, 117), 500) << "the spectrum moves";
+}
+
+TEST (EditorThroughTheHostZoomed, PicturesAt200Percent)
+{
+    e2e::ScopedHome home ("200");
+    e2e::Display x;
+    ASSERT_NE (x.display, nullptr);
+    ASSERT_TRUE (x.hasXTest);
+    VstHost host (pluginUnderTest());
+    ASSERT_TRUE (host.isLoaded()) << host.loadError();
+    host.prepare (44100.0, 512);
+
+    e2e::AudioThread audio (host);
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    EXPECT_EQ (editor.width, 1024);
+    EXPECT_EQ (editor.height, 408);
+    editor.run (1500);
+    editor.grab().writePng ("editor-200-collapsed.png");
+
+    editor.click (1000, 368);
+    editor.run (1500);
+    EXPECT_EQ (editor.height, 670);
+    editor.grab().writePng ("editor-200-open.png");
+}

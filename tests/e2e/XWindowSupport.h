@@ -1,0 +1,388 @@
+#pragma once
+
+// The plug-in's editor in a real X window of our own, driven by real pointer input
+// (the XTest extension moves the server's pointer and presses its buttons), and pictures
+// of what the server shows. No JUCE in this process.
+
+#include "tests/host/VstHost.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e
+{
+namespace fs = std::filesystem;
+
+// A HOME of its own, with a settings file that stores the given zoom; the file is in
+// the properties file's plain binary form, which the plug-in reads as well as its own.
+struct ScopedHome
+{
+    explicit ScopedHome (const std::string& zoom = "100")
+    {
+        char pattern[] = "/tmp/sorvela-home-XXXXXX";
+        home = mkdtemp (pattern);
+        previousHome = std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "";
+        setenv ("HOME", home.c_str(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+
+        const auto folder = fs::path (home) / ".config/Application Support/Tessiq/Sorvela";
+        fs::create_directories (folder);
+        std::ofstream settings (folder / "Sorvela.settings", std::ios::binary);
+        const int numValues = 1;
+        settings.write ("PROP", 4);
+        settings.write (reinterpret_cast<const char*> (&numValues), 4);
+        settings.write ("Zoom", 5);
+        settings.write (zoom.c_str(), (std::streamsize) zoom.size() + 1);
+    }
+
+    ~ScopedHome()
+    {
+        setenv ("HOME", previousHome.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all (home, ignored);
+    }
+
+    std::string home, previousHome;
+};
+
+// RGB pixels of a window's contents.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0x00RRGGBB
+
+    uint32_t at (int x, int y) const { return pixels[(size_t) (y * width + x)]; }
+
+    static int brightness (uint32_t p) { return (int) (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / 3; }
+
+    // How many pixels of the rectangle differ between two pictures.
+    int differingPixels (const Picture& other, int x, int y, int w, int h) const
+    {
+        int n = 0;
+        for (int j = y; j < y + h && j < height && j < other.height; ++j)
+            for (int i = x; i < x + w && i < width && i < other.width; ++i)
+                n += at (i, j) != other.at (i, j) ? 1 : 0;
+        return n;
+    }
+
+    int darkPixels (int x, int y, int w, int h, int below = 80) const
+    {
+        int n = 0;
+        for (int j = y; j < y + h && j < height; ++j)
+            for (int i = x; i < x + w && i < width; ++i)
+                n += brightness (at (i, j)) < below ? 1 : 0;
+        return n;
+    }
+
+    // A PNG among the test outputs for a person to look at.
+    bool writePng (const std::string& name) const
+    {
+        const auto folder = fs::path (SORVELA_TEST_OUTPUT_DIR);
+        fs::create_directories (folder);
+
+        std::vector<unsigned char> raw;
+        raw.reserve ((size_t) height * (size_t) (1 + 3 * width));
+        for (int y = 0; y < height; ++y)
+        {
+            raw.push_back (0);
+            for (int x = 0; x < width; ++x)
+            {
+                const auto p = at (x, y);
+                raw.push_back ((unsigned char) (p >> 16));
+                raw.push_back ((unsigned char) (p >> 8));
+                raw.push_back ((unsigned char) p);
+            }
+        }
+
+        auto packedSize = compressBound ((uLong) raw.size());
+        std::vector<unsigned char> packed (packedSize);
+        if (compress2 (packed.data(), &packedSize, raw.data(), (uLong) raw.size(), 6) != Z_OK)
+            return false;
+        packed.resize (packedSize);
+
+        std::ofstream out (folder / name, std::ios::binary);
+        const auto bigEndian = [] (uint32_t v)
+        { return std::string { (char) (v >> 24), (char) (v >> 16), (char) (v >> 8), (char) v }; };
+        const auto chunk = [&] (const char* type, const std::string& data)
+        {
+            const auto body = std::string (type, 4) + data;
+            const auto crc = (uint32_t) crc32 (0, reinterpret_cast<const Bytef*> (body.data()), (uInt) body.size());
+            out << bigEndian ((uint32_t) data.size()) << body << bigEndian (crc);
+        };
+
+        out.write ("\x89PNG\r\n\x1a\n", 8);
+        chunk ("IHDR", bigEndian ((uint32_t) width) + bigEndian ((uint32_t) height) + std::string ("\x08\x02\x00\x00\x00", 5));
+        chunk ("IDAT", std::string (packed.begin(), packed.end()));
+        chunk ("IEND", {});
+        return out.good();
+    }
+};
+
+// An X server of this test process's own. The tests move the server's one pointer and
+// read what its screen shows, so they must not share a server with any other test that
+// runs at the same time; DISPLAY points here from the first use on. The server ends with
+// the process.
+inline bool startPrivateXServer()
+{
+    static const bool started = []
+    {
+        int fds[2];
+        if (pipe (fds) != 0)
+            return false;
+
+        const auto pid = fork();
+        if (pid < 0)
+            return false;
+
+        if (pid == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+            close (fds[0]);
+            const auto fd = std::to_string (fds[1]);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                    "-noreset", (char*) nullptr);
+            _exit (127);
+        }
+
+        close (fds[1]);
+        std::string number;
+        char c;
+        while (read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (fds[0]);
+        if (number.empty())
+            return false;
+
+        setenv ("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }();
+    return started;
+}
+
+// A connection to the X server that JUCE's windows can live with.
+struct Display
+{
+    Display()
+    {
+        if (! startPrivateXServer())
+            return;
+
+        display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+
+        // JUCE looks these atoms up without creating them, as if a window manager always had;
+        // a bare Xvfb has none, and the lookup's 0 ends the process with BadAtom.
+        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+            XInternAtom (display, name, False);
+
+        int event, error, major, minor;
+        hasXTest = XTestQueryExtension (display, &event, &error, &major, &minor) != 0;
+    }
+
+    ~Display()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    ::Display* display = nullptr;
+    bool hasXTest = false;
+};
+
+// The editor opened by the host into a window of our own at the screen's top-left corner,
+// so window and screen coordinates agree. Like a host, it lets the plug-in's event loop
+// run through effEditIdle and follows the plug-in's requests to resize the window.
+class EditorWindow
+{
+public:
+    EditorWindow (Display& x, VstHost& vst) : display (x.display), host (vst)
+    {
+        ERect* rect = nullptr;
+        host.dispatch (effEditGetRect, 0, 0, &rect);
+        if (rect != nullptr)
+        {
+            width = rect->right - rect->left;
+            height = rect->bottom - rect->top;
+        }
+
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, (unsigned) width, (unsigned) height, 0, 0, 0);
+        XMapWindow (display, window);
+        XSync (display, False);
+        opened = host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window)) == 1;
+        run (300);
+    }
+
+    ~EditorWindow()
+    {
+        host.dispatch (effEditClose);
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+
+    // What a host's idle loop does for the given time, about every 20 ms.
+    void run (int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+        do
+        {
+            host.dispatch (effEditIdle);
+            const auto calls = host.hostCalls();
+            for (; seenCalls < calls.size(); ++seenCalls)
+            {
+                const auto& call = calls[seenCalls];
+                if (call.opcode == audioMasterSizeWindow)
+                {
+                    width = call.index;
+                    height = (int) call.value;
+                    XResizeWindow (display, window, (unsigned) width, (unsigned) height);
+                    sizeRequests.push_back ({ width, height });
+                }
+                else if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit
+                         || call.opcode == audioMasterAutomate)
+                {
+                    edits.push_back (call);
+                }
+            }
+            XSync (display, False);
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        } while (std::chrono::steady_clock::now() < end);
+    }
+
+    void movePointer (int x, int y, int settle = 40)
+    {
+        XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
+        XFlush (display);
+        run (settle);
+    }
+
+    void button (bool down, int settle = 60)
+    {
+        XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+        XFlush (display);
+        run (settle);
+    }
+
+    void click (int x, int y)
+    {
+        movePointer (x, y);
+        button (true);
+        button (false);
+        run (450);  // clear of the double-click time before the next click
+    }
+
+    // Press at the first point, move through the others, release at the last.
+    void drag (const std::vector<std::pair<int, int>>& path)
+    {
+        movePointer (path.front().first, path.front().second);
+        button (true);
+        for (size_t i = 1; i < path.size(); ++i)
+            movePointer (path[i].first, path[i].second);
+        button (false);
+        run (450);
+    }
+
+    Picture grab()
+    {
+        Picture picture;
+        XSync (display, False);
+        auto* image = XGetImage (display, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return picture;
+
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.resize ((size_t) (width * height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.pixels[(size_t) (y * width + x)] = (uint32_t) XGetPixel (image, x, y) & 0xffffffu;
+        XDestroyImage (image);
+        return picture;
+    }
+
+    // The edits of one parameter, as "begin", "automate" and "end".
+    std::vector<std::string> editsOf (int index) const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : edits)
+            if (e.index == index)
+                names.push_back (e.opcode == audioMasterBeginEdit ? "begin" : e.opcode == audioMasterEndEdit ? "end" : "automate");
+        return names;
+    }
+
+    ::Display* display;
+    VstHost& host;
+    Window window = 0;
+    int width = 0, height = 0;
+    bool opened = false;
+    size_t seenCalls = 0;
+    std::vector<std::pair<int, int>> sizeRequests;
+    std::vector<VstHost::HostCall> edits;
+};
+
+// The host's audio thread: a voice-like signal with sibilant bursts, in real time.
+class AudioThread
+{
+public:
+    explicit AudioThread (VstHost& vst) : host (vst)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        constexpr int blockSize = 512;
+        constexpr double rate = 44100.0, twoPi = 6.283185307179586;
+        std::vector<std::vector<float>> channels (2, std::vector<float> (blockSize));
+        auto next = std::chrono::steady_clock::now();
+        long long n = 0;
+
+        while (! stop)
+        {
+            for (int i = 0; i < blockSize; ++i, ++n)
+            {
+                const double t = (double) n / rate;
+                const double envelope = 0.5 + 0.5 * std::sin (twoPi * 1.3 * t);
+                const bool sibilant = std::fmod (t, 0.8) < 0.2;
+                const double noise = (double) (std::rand() % 2001 - 1000) / 1000.0;
+                const double voice = 0.3 * std::sin (twoPi * 220.0 * t) + 0.15 * std::sin (twoPi * 660.0 * t);
+                const double hiss = sibilant ? 0.25 * noise * std::sin (twoPi * 7000.0 * t) + 0.2 * std::sin (twoPi * 8000.0 * t) : 0.0;
+                channels[0][(size_t) i] = channels[1][(size_t) i] = (float) (envelope * voice + hiss);
+            }
+            host.process (channels, blockSize);
+
+            next += std::chrono::microseconds ((long long) (1e6 * blockSize / rate));
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    VstHost& host;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+} // namespace e2e
