@@ -11,6 +11,8 @@
 #include "editor/SplitTypeButtons.h"
 #include "engine/ProductInfo.h"
 #include "engine/SorvelaAudioProcessor.h"
+#include "presets/PresetBarStyle.h"
+#include "presets/PresetManagerController.h"
 #include "toolkit/TQAssetManager.h"
 #include "toolkit/TQBackground.h"
 #include "toolkit/TQSwitchButton.h"
@@ -47,6 +49,7 @@ inline void refreshParameterComponents (juce::Component* parent)
 class SorvelaAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::Timer,
                                     public TQParameterDelegate,
+                                    public PresetManagerController::PresetDataProvider,
                                     public TQBackground::Delegate,
                                     public juce::ChangeListener,
                                     public TQSwitchButton::Delegate
@@ -58,7 +61,8 @@ public:
     explicit SorvelaAudioProcessorEditor (SorvelaAudioProcessor& p)
         : juce::AudioProcessorEditor (p),
           audioProcessor (p),
-          bandwidthChooser (p.getAnalyserFifo())
+          bandwidthChooser (p.getAnalyserFifo()),
+          presetManagerController (this, &p.getPresetLibrary(), makePresetBarStyle())
     {
         background.delegate = this;
         background.colour = juce::Colour (backgroundColour);
@@ -71,6 +75,9 @@ public:
         detailsButton.delegate = nullptr;
         detailsButton.callback = [this] (juce::Component*, bool state) { detailsToggled (state); };
         contentComponent.addAndMakeVisible (detailsButton);
+
+        // The browser itself joins the content component only while it is open.
+        contentComponent.addAndMakeVisible (presetManagerController.view.presetBar);
 
         setupSwitch (bypassSwitch, "btn_bypass_active.png", "btn_bypass.png", ParameterIndex::bypass);
 
@@ -159,6 +166,9 @@ public:
         detectorSlider.setBounds (0, 200, 392, 135);
         suppressorSlider.setBounds (0, 200, 392, 135);
         detailsButton.setBounds (contentComponent.getLocalBounds().withTrimmedTop (172));
+        presetManagerController.view.presetBar.setBounds (206, 6, 208, 24);
+        presetManagerController.view.setBounds (height < 205 ? juce::Rectangle<int> (136, 4, 370, 206)
+                                                              : juce::Rectangle<int> (136, 6, 370, 270));
         bypassSwitch.setBounds (168, 6, 24, 24);
 
         // Out of sight in the collapsed window the band view keeps its last bounds, so the
@@ -363,7 +373,21 @@ public:
         updateSplitModeState();
         updateBandOverlap();
         setSize (windowWidth, audioProcessor.detailsExpanded ? expandedHeight : collapsedHeight);
+        presetManagerController.refreshView();
     }
+
+    //==============================================================================
+    std::unique_ptr<juce::MemoryBlock> getStateData() override
+    {
+        auto block = std::make_unique<juce::MemoryBlock>();
+        audioProcessor.writeState (*block, true);
+        return block;
+    }
+
+    void setStateData (const void* data, int size) override { audioProcessor.readState (data, size, true); }
+
+    juce::Component* getHostComponent() override { return getContentComponent(); }
+    juce::Component* getContentComponent() override { return &contentComponent; }
 
     //==============================================================================
     void switchToggled (TQSwitchButton* button, bool state) override
@@ -467,6 +491,23 @@ private:
     }
 
     juce::Image image (const juce::String& name) { return loadArchiveImage (assets, name.toRawUTF8()); }
+
+    // The name bar's look; its images are read in the order background, next, previous.
+    PresetBarStyle makePresetBarStyle()
+    {
+        PresetBarStyle style;
+        style.font = mediumFont->font.withHeight (13.0f);
+        style.fontHeight = 13.0f;
+        style.backgroundImage = image ("presets/bg_presets.png");
+        style.textColour = juce::Colour (0xff6e5234);
+        style.missingTextColour = juce::Colour (0xff804a4a);
+        style.nextImages = { image ("presets/btn_presets_next_default.png"), image ("presets/btn_presets_next_click.png"),
+                             image ("presets/btn_presets_next_disabled.png") };
+        style.previousImages = { image ("presets/btn_presets_prev_default.png"), image ("presets/btn_presets_prev_click.png"),
+                                 image ("presets/btn_presets_prev_disabled.png") };
+        style.buttonSize = { 24.0f, 24.0f };
+        return style;
+    }
 
     void setupSwitch (TQSwitchButton& button, const char* onImage, const char* offImage, int index)
     {
@@ -637,6 +678,7 @@ public:
     // The two monospaced faces, one typeface each for every window of the process.
     juce::SharedResourcePointer<RobotoMonoMediumFont> mediumFont;
     juce::SharedResourcePointer<RobotoMonoRegularFont> regularFont;
+    PresetManagerController presetManagerController;
     juce::Rectangle<int> savedTooltipBounds;
     TQWindowZoom windowZoom;
 

@@ -81,6 +81,21 @@ TEST_F (EditorThroughTheHost, ControlsSendTheirEditsToTheHost)
     EXPECT_EQ (parameter (Index::link), 1.0f);
 }
 
+TEST_F (EditorThroughTheHost, TheNameBarOpensThePresetBrowser)
+{
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    const auto closed = editor.grab();
+
+    editor.click (310, 18);
+    const auto opened = editor.grab();
+    opened.writePng ("editor-100-presets.png");
+    EXPECT_GT (opened.darkPixels (160, 60, 320, 100, 60), 10000) << "the dark browser panel covers the window";
+
+    editor.click (60, 120);  // outside the panel: closes it
+    EXPECT_LT (editor.grab().differingPixels (closed, 140, 40, 360, 120), 2000);
+}
+
 // However fast a handle is flung into the other, the host never holds a detector band
 // whose low edge reaches its high edge: the processor would silence its output.
 TEST_F (EditorThroughTheHost, AFastBandDragNeverClosesTheDetectorBand)

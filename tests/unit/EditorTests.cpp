@@ -350,3 +350,46 @@ TEST_F (EditorWindow, SnapshotsWhileAudioRuns)
         toolkit_test::writeTestOutputPng (snapshot, expanded ? "editor-open-inprocess.png" : "editor-collapsed-inprocess.png");
     }
 }
+
+// The preset name bar sits in the window; a click opens the browser over the content,
+// and presets travel through the window's state in preset form.
+TEST_F (EditorWindow, HostsThePresetBrowser)
+{
+    installArchive();
+    open();
+    auto& e = *editor;
+    auto& view = e.presetManagerController.view;
+
+    EXPECT_EQ (view.presetBar.getParentComponent(), &e.contentComponent);
+    EXPECT_EQ (view.presetBar.getBounds(), juce::Rectangle<int> (206, 6, 208, 24));
+    EXPECT_EQ (e.getContentComponent(), &e.contentComponent);
+    EXPECT_EQ (e.getHostComponent(), &e.contentComponent);
+    EXPECT_LT (e.contentComponent.getIndexOfChildComponent (&e.detailsButton),
+               e.contentComponent.getIndexOfChildComponent (&view.presetBar));
+    EXPECT_LT (e.contentComponent.getIndexOfChildComponent (&view.presetBar),
+               e.contentComponent.getIndexOfChildComponent (&e.bypassSwitch));
+
+    DesktopWindow window (e, 512, 204);
+    window.click (310, 18);
+    ASSERT_TRUE (view.isOpen());
+    EXPECT_EQ (view.getParentComponent(), &e.contentComponent);
+    EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (136, 4, 370, 206));
+    e.setSize (512, 335);
+    EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (136, 6, 370, 270));
+    toolkit_test::writeTestOutputPng (e.createComponentSnapshot (e.getLocalBounds(), true, 2.0f), "editor-preset-browser-inprocess.png");
+
+    // The state in preset form, and back: the window follows within one tick.
+    const auto saved = e.getStateData();
+    ASSERT_NE (saved, nullptr);
+    juce::MemoryBlock expected;
+    processor->writeState (expected, true);
+    EXPECT_EQ (*saved, expected);
+
+    setParameter (ParameterIndex::threshold, 0.9f);
+    e.timerCallback();
+    e.setStateData (saved->getData(), (int) saved->getSize());
+    e.timerCallback();
+    EXPECT_FLOAT_EQ (parameter (ParameterIndex::threshold).getValue(), kParameterSpecs[ParameterIndex::threshold].normalisedDefault());
+    EXPECT_FLOAT_EQ (e.thresholdKnob.getValue(), parameter (ParameterIndex::threshold).getValue());
+    processor->dispatchPendingMessages();
+}
