@@ -126,6 +126,8 @@ VstHost::VstHost (const std::string& pluginPath)
         hostUnderConstruction = this;
     }
     effect = entry (reinterpret_cast<audioMasterCallback> (&VstHost::hostCallback));
+    if (effect != nullptr && effect->magic != kEffectMagic)
+        effect = nullptr;
     {
         const std::lock_guard<std::mutex> lock (registryLock);
         if (effect != nullptr)
@@ -133,10 +135,9 @@ VstHost::VstHost (const std::string& pluginPath)
         hostUnderConstruction = nullptr;
     }
 
-    if (effect == nullptr || effect->magic != kEffectMagic)
+    if (effect == nullptr)
     {
         error = "VSTPluginMain returned no effect";
-        effect = nullptr;
         return;
     }
 
@@ -146,7 +147,6 @@ VstHost::VstHost (const std::string& pluginPath)
 VstHost::~VstHost()
 {
     close();
-    unregister (this);
     if (library != nullptr)
         dlclose (library);
 }
@@ -159,6 +159,7 @@ void VstHost::close()
     dispatch (effMainsChanged, 0, 0);
     dispatch (effClose);
     effect = nullptr;  // JUCE's wrapper deletes itself on effClose
+    unregister (this);  // a later effect may live at the same address
 }
 
 VstIntPtr VstHost::dispatch (int opcode, int index, VstIntPtr value, void* ptr, float opt)
