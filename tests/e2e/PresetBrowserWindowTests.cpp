@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/XWindowSupport.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+// The preset browser of the built plug-in in a real X window, driven by real pointer
+// and keyboard input. Coordinates are the collapsed window's logical pixels at 100 %:
+// the name bar at (206, 6, 208, 24), the browser at (136, 4, 370, 206).
+namespace
+{
+namespace fs = std::filesystem;
+
+const fs::path factoryFolder = "/opt/Application Support/Tessiq/Sorvela/Factory Presets";
+
+// The 13 parameter values of a preset file, as the plug-in reads them.
+std::vector<float> presetValues (const fs::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    std::vector<float> values;
+    if (bytes.size() < 16 + 13 * 4)
+        return values;
+    for (int i = 0; i < 13; ++i)
+    {
+        float v;
+        std::memcpy (&v, bytes.data() + 16 + 4 * i, 4);
+        values.push_back (v);
+    }
+    return values;
+}
+
+// The children of a folder in the browser's order (case ignored; the installed names
+// differ in more than case).
+std::vector<fs::path> sortedChildren (const fs::path& folder)
+{
+    std::vector<fs::path> children;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator (folder, error))
+        if (entry.path().filename().string().front() != '.')
+            children.push_back (entry.path());
+    std::sort (children.begin(), children.end(), [] (const fs::path& a, const fs::path& b)
+               { return strcasecmp (a.c_str(), b.c_str()) < 0; });
+    return children;
+}
+
+// Browser geometry, from the layout of the window and of the browser.
+constexpr int viewX = 136, viewY = 4;
+std::pair<int, int> categoryRow (int i) { return { viewX + 19 + 40, viewY + 71 + 24 * i + 12 }; }
+std::pair<int, int> presetRow (int i)   { return { viewX + 171 + 60, viewY + 71 + 24 * i + 12 }; }
+std::pair<int, int> presetDeleteButton (int i) { return { viewX + 171 + 168 - 10, viewY + 71 + 24 * i + 12 }; }
+constexpr std::pair<int, int> nameBar { 310, 18 }, previousButton { 218, 18 }, nextButton { 402, 18 };
+constexpr std::pair<int, int> saveAsButton { viewX + 23 + 61 + 36, viewY + 20 + 12 };
+constexpr std::pair<int, int> outsideTheBrowser { 40, 100 };
+// The delete confirmation's box is 250 x 120, centred in the browser's inner area.
+constexpr std::pair<int, int> confirmDelete { viewX + 13 + 172 - 125 + 216, viewY + 13 + 90 - 60 + 98 };
+
+class PresetBrowserThroughTheHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (x.display, nullptr) << "needs an X display";
+        ASSERT_TRUE (x.hasXTest) << "needs the XTest extension";
+        ASSERT_TRUE (host.isLoaded()) << host.loadError();
+        host.prepare (44100.0, 512);
+    }
+
+    std::vector<float> parameters()
+    {
+        std::vector<float> values;
+        for (int i = 0; i < 13; ++i)
+            values.push_back (host.getParameter (i));
+        return values;
+    }
+
+    void click (e2e::EditorWindow& editor, std::pair<int, int> at) { editor.click (at.first, at.second); }
+
+    void pressKey (e2e::EditorWindow& editor, KeySym sym)
+    {
+        const auto code = XKeysymToKeycode (x.display, sym);
+        XTestFakeKeyEvent (x.display, code, True, CurrentTime);
+        XTestFakeKeyEvent (x.display, code, False, CurrentTime);
+        XFlush (x.display);
+        editor.run (40);
+    }
+
+    void type (e2e::EditorWindow& editor, const std::string& text)
+    {
+        for (char c : text)
+            pressKey (editor, c == ' ' ? XK_space : XStringToKeysym (std::string (1, c).c_str()));
+    }
+
+    fs::path userPresets() const { return fs::path (home.home) / ".config/Application Support/Tessiq/Sorvela/User Presets"; }
+
+    e2e::ScopedHome home;
+    e2e::Display x;
+    VstHost host { pluginUnderTest() };
+};
+
+void expectValues (const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what)
+{
+    ASSERT_EQ (actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR (actual[i], expected[i], 1e-6f) << what << ", parameter " << i;
+}
+} // namespace
+
+TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWindow)
+{
+    // The installed factory presets, as the browser lists them: the second category's
+    // first three presets are picked and stepped through.
+    const auto categories = sortedChildren (factoryFolder);
+    if (categories.size() < 2 || sortedChildren (categories[1]).size() < 3)
+        GTEST_SKIP() << "the factory presets are not installed";
+    const auto presets = sortedChildren (categories[1]);
+
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    const auto closed = editor.grab();
+
+    // Open the browser by clicking the name bar; the window behind it dims.
+    click (editor, nameBar);
+    const auto open = editor.grab();
+    open.writePng ("preset-browser-window.png");
+    EXPECT_GT (open.differingPixels (closed, 0, 0, 512, 204), 512 * 150) << "the browser and its plate show";
+
+    // Pick a factory preset: the host sees the parameters change to the file's values.
+    click (editor, categoryRow (1));
+    click (editor, presetRow (1));
+    expectValues (parameters(), presetValues (presets[1]), "the clicked preset");
+    EXPECT_GT (editor.editsOf (4).size(), 0u) << "the host is told of the change";
+
+    // Step with next and previous from the name bar, the browser closed.
+    click (editor, outsideTheBrowser);
+    EXPECT_LT (editor.grab().differingPixels (closed, 0, 40, 512, 164), 512 * 20) << "the browser closed";
+    click (editor, nextButton);
+    expectValues (parameters(), presetValues (presets[2]), "next");
+    editor.grab().writePng ("preset-name-bar-window.png");
+    click (editor, previousButton);
+    click (editor, previousButton);
+    expectValues (parameters(), presetValues (presets[0]), "previous twice");
+
+    // Save it under a new name typed into the save-as box.
+    const auto saved = parameters();
+    click (editor, nameBar);
+    click (editor, saveAsButton);
+    type (editor, "e2e preset");
+    editor.run (200);
+    editor.grab().writePng ("preset-browser-window-save-as.png");
+    pressKey (editor, XK_Return);
+    const auto file = userPresets() / "e2e preset.sorvelapreset";
+    ASSERT_TRUE (fs::is_regular_file (file)) << "the typed name reached the field and became the file";
+    expectValues (presetValues (file), saved, "the saved file");
+
+    // The new preset is shown and current in "User Presets"; delete it after confirming.
+    click (editor, presetDeleteButton (0));
+    editor.grab().writePng ("preset-browser-window-delete.png");
+    EXPECT_TRUE (fs::exists (file)) << "nothing is deleted before the confirmation";
+    click (editor, confirmDelete);
+    EXPECT_FALSE (fs::exists (file));
+}
+
+// With zenity installed JUCE runs it as the file dialogue; a stand-in on the PATH answers
+// with a path of the test's choosing and writes down how it was asked.
+TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenity)
+{
+    const auto bin = fs::path (home.home) / "bin";
+    fs::create_directories (bin);
+    const auto log = fs::path (home.home) / "zenity.log";
+    const auto answer = fs::path (home.home) / "zenity.answer";
+    {
+        std::ofstream script (bin / "zenity");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log.string() << "'\ncat '" << answer.string() << "'\n";
+    }
+    fs::permissions (bin / "zenity", fs::perms::owner_all);
+    const std::string previousPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+    setenv ("PATH", (bin.string() + ":" + previousPath).c_str(), 1);
+
+    const auto answerWith = [&] (const fs::path& path)
+    {
+        std::ofstream (answer) << path.string() << "\n";
+    };
+    const auto logText = [&]
+    {
+        std::ifstream in (log);
+        return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    };
+
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    host.setParameter (4, 0.25f);
+    const auto exportedState = parameters();
+
+    const auto exported = fs::path (home.home) / "shared";
+    answerWith (exported);
+    click (editor, nameBar);
+    click (editor, { viewX + 23 + 325 - 34, viewY + 20 + 12 });  // Export
+    editor.run (500);
+    EXPECT_NE (logText().find ("--title=Export Preset"), std::string::npos) << logText();
+    EXPECT_NE (logText().find ("--save"), std::string::npos);
+    const auto exportedFile = fs::path (home.home) / "shared.sorvelapreset";
+    ASSERT_TRUE (fs::is_regular_file (exportedFile)) << "written with the extension added";
+    expectValues (presetValues (exportedFile), exportedState, "the exported file");
+
+    host.setParameter (4, 0.75f);
+    fs::remove (log);
+    answerWith (exportedFile);
+    click (editor, { viewX + 23 + 325 - 68 - 8 - 30, viewY + 20 + 12 });  // Import
+    editor.run (500);
+    EXPECT_NE (logText().find ("--title=Import Preset"), std::string::npos) << logText();
+    expectValues (parameters(), exportedState, "the imported file");
+
+    setenv ("PATH", previousPath.c_str(), 1);
+}
