@@ -57,6 +57,7 @@ class SorvelaAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     static constexpr int windowWidth = 512, collapsedHeight = 204, expandedHeight = 335;
     static constexpr juce::uint32 backgroundColour = 0xfff6f6f4;
+    static constexpr int timerIntervalMs = 16;
 
     explicit SorvelaAudioProcessorEditor (SorvelaAudioProcessor& p)
         : juce::AudioProcessorEditor (p),
@@ -131,7 +132,7 @@ public:
         tooltip.font = loadArchiveFont (assets);
         tooltip.textColour = juce::Colour (0xff201e18);
 
-        startTimer (16);
+        startTimer (timerIntervalMs);
         setSize (windowWidth, audioProcessor.detailsExpanded ? expandedHeight : collapsedHeight);
         audioProcessor.addChangeListener (this);
     }
@@ -200,6 +201,8 @@ public:
         const auto meters = audioProcessor.takeMeterReadings();
         dynamicsTimeline.bypassed = bypassOn;
         dynamicsTimeline.pushLevels (meterDecibels (meters.gain), meterDecibels (meters.inputPeak), meters.stale);
+        for (int late = columnsSinceLastTick() - 1; late > 0; --late)
+            dynamicsTimeline.pushLevels (0.0f, 0.0f, true);
 
         bandwidthChooser.setSampleRate (audioProcessor.getSampleRate());
 
@@ -227,6 +230,25 @@ public:
             soloSwitch.state = soloOn;
             soloSwitch.repaint();
         }
+    }
+
+    // The timeline scrolls one column per 16 ms of real time. In a Linux host the timer
+    // runs from the host's idle calls, often less often than that; a late tick fills the
+    // columns it missed with its own reading, so the scroll speed does not depend on the host.
+    int columnsSinceLastTick()
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (lastTickTime <= 0.0)
+        {
+            lastTickTime = now;
+            return 1;
+        }
+
+        untimedColumns += (now - lastTickTime) / (double) timerIntervalMs;
+        lastTickTime = now;
+        const auto columns = juce::jlimit (1, DynamicsTimeline::maxLength, (int) untimedColumns);
+        untimedColumns = juce::jlimit (0.0, 1.0, untimedColumns - (double) columns);
+        return columns;
     }
 
     // A meter reading in decibels; silence reads -100 dB.
@@ -683,6 +705,8 @@ public:
     TQWindowZoom windowZoom;
 
 private:
+    double lastTickTime = 0.0, untimedColumns = 0.0;
+
     // One finished analyser block at a time, sized once.
     std::array<float, AnalyserFifo::maxBlockLength> analyserBlock {};
 

@@ -2,6 +2,9 @@
 
 #include "tests/e2e/XWindowSupport.h"
 
+#include <chrono>
+#include <cstdio>
+
 // The built plug-in's window in a real X window, driven by real pointer input while the
 // host's audio thread runs. Coordinates are the window's logical pixels at 100 % zoom.
 namespace
@@ -149,6 +152,17 @@ TEST_F (EditorThroughTheHost, MetersAndSpectrumMoveWhileAudioRuns)
 
     EXPECT_GT (first.differingPixels (second, 9, 37, 374, 126), 500) << "the timeline scrolls";
     EXPECT_GT (first.differingPixels (second, 9, 209, 374, 117), 500) << "the spectrum moves";
+
+    // One column per 16 ms: the timeline's speed is the window's own, whatever the rate
+    // of the host's idle calls, which in a Linux host drive the plug-in's timers.
+    const auto start = std::chrono::steady_clock::now();
+    const auto before = editor.grab();
+    editor.run (1000);
+    const auto after = editor.grab();
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const auto columnsPerSecond = before.leftwardShift (after, 9, 37, 374, 126, 180) / seconds;
+    std::printf ("timeline: %.1f columns per second\n", columnsPerSecond);
+    EXPECT_NEAR (columnsPerSecond, 1000.0 / 16.0, 8.0);
 }
 
 TEST (EditorThroughTheHostZoomed, PicturesAt200Percent)

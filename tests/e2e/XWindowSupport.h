@@ -82,6 +82,28 @@ struct Picture
         return n;
     }
 
+    // How many columns the content of a rectangle moved left from this picture to a later
+    // one: the shift that makes the two agree best.
+    int leftwardShift (const Picture& later, int x, int y, int w, int h, int maxShift) const
+    {
+        int best = 0;
+        double bestScore = 1e300;
+        for (int shift = 0; shift <= maxShift && shift < w / 2; ++shift)
+        {
+            double score = 0;
+            for (int j = y; j < y + h; ++j)
+                for (int i = x + shift; i < x + w; ++i)
+                    score += std::abs (brightness (at (i, j)) - brightness (later.at (i - shift, j)));
+            score /= (double) (w - shift);
+            if (score < bestScore)
+            {
+                bestScore = score;
+                best = shift;
+            }
+        }
+        return best;
+    }
+
     int darkPixels (int x, int y, int w, int h, int below = 80) const
     {
         int n = 0;

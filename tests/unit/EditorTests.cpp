@@ -136,9 +136,14 @@ TEST_F (EditorWindow, TimerTakesTheMetersAndRepeatsAStaleReading)
     EXPECT_EQ (timeline.getWriteIndex(), newest + 1);
     EXPECT_EQ (timeline.inputAt (newest + 1), timeline.inputAt (newest)) << "stale: repeated";
 
+    // A late tick fills the columns it missed with its reading: the scroll keeps time.
+    const auto beforeLateTick = timeline.getWriteIndex();
+    juce::Thread::sleep (100);
     playSine (0.0f, 1000.0f, 1);
     editor->timerCallback();
-    EXPECT_EQ (timeline.inputAt (timeline.getWriteIndex()), -100.0f) << "silence reads -100 dB";
+    EXPECT_GE (timeline.getWriteIndex() - beforeLateTick, 6);
+    EXPECT_EQ (timeline.inputAt (beforeLateTick + 1), -100.0f) << "silence reads -100 dB";
+    EXPECT_EQ (timeline.inputAt (timeline.getWriteIndex()), -100.0f);
     EXPECT_NEAR (timeline.gainAt (timeline.getWriteIndex()), 0.0f, 0.01f);
 
     // A loud sibilant band is turned down: the gain line leaves 0 dB. The meter holds the
