@@ -294,7 +294,9 @@ void PresetManagerView::saveAsClicked()
     saveAs.pendingData = delegate->getStateData();
     saveAs.setSaveFailed (false);
     saveAs.category = library->categories.size() - 1;
-    saveAs.nameField.setText (library->current.name, true);
+    // Without notification, then the buttons are updated here: JUCE's notified setText
+    // re-applies the text asynchronously and would wipe out keys typed before that.
+    saveAs.nameField.setText (library->current.name, false);
     saveAs.updateSaveButtons();
     saveAs.resized();
 

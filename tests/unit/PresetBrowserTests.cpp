@@ -238,6 +238,15 @@ TEST_F (PresetBrowser, SaveAsWritesTheTypedNameAsTheFileNameAndMakesItCurrent)
     EXPECT_EQ (view().presetBar.entry.name, "Oldv12");
     EXPECT_TRUE (view().panel.saveButton.enabled);
 
+    // The box opens on the name "Oldv12"; keys typed before the event loop has run
+    // again are kept.
+    window->pause();
+    const auto saveAsCentre = centreOf (view().panel.saveAsButton);
+    window->click (saveAsCentre.x, saveAsCentre.y);
+    typeText (provider->content, "Quick");
+    EXPECT_EQ (box.nameField.getText(), "Quick");
+    pressKey (provider->content, juce::KeyPress::escapeKey);
+
     // Replace overwrites the file it names.
     setParameter (marker, 0.7f);
     click (view().panel.saveAsButton);
