@@ -15,18 +15,6 @@ namespace
         field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffeeeeee));
         field.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff3d3d3d));
     }
-
-    // The larger of the rows' height and the visible height less 5, as the lists are sized.
-    int listHeight (const PMScrollableList& viewport, const PMList& list)
-    {
-        return juce::jmax (0, (int) juce::jmax ((float) (list.items.size() * PMList::rowHeight),
-                                                (float) (viewport.getMaximumVisibleHeight() - 5)));
-    }
-
-    void fitListInto (PMScrollableList& viewport, PMList& list)
-    {
-        list.setBounds (0, 0, juce::jmax (0, viewport.getWidth() - 8), listHeight (viewport, list));
-    }
 }
 
 PresetManagerView::PresetManagerView (PresetLibrary* presetLibrary, juce::Component* hostComponent, Delegate* viewDelegate,
@@ -200,7 +188,7 @@ void PresetManagerView::refreshLists (int category)
             item->setSelected (item->index == category);
 
         selectedCategory = category;
-        fitListInto (categoryViewport, categoryList);
+        categoryViewport.fitList();
         categoryViewport.setViewPosition (0, 0);
     }
 
@@ -222,7 +210,7 @@ void PresetManagerView::refreshLists (int category)
 
     updatePresetBar (current);
 
-    fitListInto (presetViewport, presetList);
+    presetViewport.fitList();
     presetViewport.setViewPosition (0, sameCategory ? previousScroll : 0);
     presetList.layOutItems();
     presetList.repaint();
