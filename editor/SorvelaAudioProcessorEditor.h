@@ -540,19 +540,19 @@ private:
         contentComponent.addAndMakeVisible (button);
     }
 
-    // The small knobs' artwork and label font are loaded once and kept for the process;
-    // only what the archive really held is kept, so a window opened without the archive
-    // does not leave the knobs blank once it is there.
+    // The small knobs' artwork and label font, loaded once and shared by every window of
+    // the process; only what the archive really held is kept, so a window opened without
+    // the archive does not leave the knobs blank once it is there.
+    struct SmallKnobArtwork
+    {
+        juce::Image knob, scale;
+        juce::Font labelFont;
+        bool hasLabelFont = false;
+    };
+
     void setupSmallKnob (SorvelaKnob& knob, int index)
     {
-        struct Artwork
-        {
-            juce::Image knob, scale;
-            juce::Font labelFont;
-            bool hasLabelFont = false;
-        };
-        static Artwork artwork;
-
+        auto& artwork = *smallKnobArtwork;
         if (! artwork.knob.isValid())
             artwork.knob = image ("knb_sml.png");
         if (! artwork.scale.isValid())
@@ -700,6 +700,7 @@ public:
     // The two monospaced faces, one typeface each for every window of the process.
     juce::SharedResourcePointer<RobotoMonoMediumFont> mediumFont;
     juce::SharedResourcePointer<RobotoMonoRegularFont> regularFont;
+    juce::SharedResourcePointer<SmallKnobArtwork> smallKnobArtwork;
     PresetManagerController presetManagerController;
     juce::Rectangle<int> savedTooltipBounds;
     TQWindowZoom windowZoom;

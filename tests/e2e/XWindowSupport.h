@@ -260,17 +260,18 @@ public:
         XSync (display, False);
     }
 
-    // What a host's idle loop does for the given time, about every 20 ms.
+    // What a host's idle loop does for the given time, about every 20 ms, and at least
+    // twice: the plug-in handles the input that reached it within an idle call.
     void run (int milliseconds)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-        do
+        for (int calls = 0; calls < 2 || std::chrono::steady_clock::now() < end; ++calls)
         {
             host.dispatch (effEditIdle);
-            const auto calls = host.hostCalls();
-            for (; seenCalls < calls.size(); ++seenCalls)
+            const auto hostCalls = host.hostCalls();
+            for (; seenCalls < hostCalls.size(); ++seenCalls)
             {
-                const auto& call = calls[seenCalls];
+                const auto& call = hostCalls[seenCalls];
                 if (call.opcode == audioMasterSizeWindow)
                 {
                     width = call.index;
@@ -286,20 +287,22 @@ public:
             }
             XSync (display, False);
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        } while (std::chrono::steady_clock::now() < end);
+        }
     }
 
+    // The server has made the input into events for the plug-in's connection once XSync
+    // returns; the next idle call handles them.
     void movePointer (int x, int y, int settle = 40)
     {
         XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
-        XFlush (display);
+        XSync (display, False);
         run (settle);
     }
 
     void button (bool down, int settle = 60)
     {
         XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
-        XFlush (display);
+        XSync (display, False);
         run (settle);
     }
 

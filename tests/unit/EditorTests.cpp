@@ -322,12 +322,14 @@ TEST_F (EditorWindow, OpensAndWorksWithoutTheAssetArchive)
     EXPECT_TRUE (snapshot.isValid());
     toolkit_test::writeTestOutputPng (snapshot, "editor-no-archive.png");
 
-    close();
+    // A second window while the first is still open shares the small knobs' artwork.
     installArchive();
-    open();
-    EXPECT_TRUE (editor->assets.isOpen());
-    EXPECT_TRUE (editor->ratioKnob.knobImage.isValid()) << "a first window without the archive must not blank the knobs for good";
-    EXPECT_TRUE (editor->releaseKnob.elementImage.isValid());
+    SorvelaAudioProcessor secondProcessor;
+    std::unique_ptr<SorvelaAudioProcessorEditor> second (static_cast<SorvelaAudioProcessorEditor*> (secondProcessor.createEditor()));
+    EXPECT_TRUE (second->assets.isOpen());
+    EXPECT_TRUE (second->ratioKnob.knobImage.isValid()) << "a first window without the archive must not blank the knobs for good";
+    EXPECT_TRUE (second->releaseKnob.elementImage.isValid());
+    EXPECT_FALSE (e.ratioKnob.knobImage.isValid()) << "the first window keeps what it was given";
 }
 
 // Pictures for a person to compare with the artwork's mock-ups.
