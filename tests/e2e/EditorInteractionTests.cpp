@@ -5,6 +5,15 @@
 #include <chrono>
 #include <cstdio>
 
+#if defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #define SORVELA_HAS_ADDRESS_SANITIZER 1
+ #endif
+#endif
+#ifndef SORVELA_HAS_ADDRESS_SANITIZER
+ #define SORVELA_HAS_ADDRESS_SANITIZER 0
+#endif
+
 // The built plug-in's window in a real X window, driven by real pointer input while the
 // host's audio thread runs. Coordinates are the window's logical pixels at 100 % zoom.
 namespace
@@ -162,7 +171,11 @@ TEST_F (EditorThroughTheHost, MetersAndSpectrumMoveWhileAudioRuns)
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     const auto columnsPerSecond = before.leftwardShift (after, 9, 37, 374, 126, 180) / seconds;
     std::printf ("timeline: %.1f columns per second\n", columnsPerSecond);
+#if ! defined (__SANITIZE_ADDRESS__) && ! SORVELA_HAS_ADDRESS_SANITIZER
+    // A sanitized plug-in paints so slowly that the pictures lag the timeline by more
+    // than a tenth of a second; there only the movement above is checked.
     EXPECT_NEAR (columnsPerSecond, 1000.0 / 16.0, 8.0);
+#endif
 }
 
 TEST (EditorThroughTheHostZoomed, PicturesAt200Percent)

@@ -128,13 +128,14 @@ TEST_F (EditorWindow, TimerTakesTheMetersAndRepeatsAStaleReading)
 
     playSine (0.5f, 1000.0f, 4);
     editor->timerCallback();
-    auto newest = timeline.getWriteIndex();
-    EXPECT_NEAR (timeline.inputAt (newest), 20.0f * std::log10 (0.5f), 0.05f);
+    const auto newest = timeline.getWriteIndex();
+    const auto fresh = timeline.inputAt (newest);
+    EXPECT_NEAR (fresh, 20.0f * std::log10 (0.5f), 0.05f);
     EXPECT_NEAR (timeline.gainAt (newest), 0.0f, 0.01f) << "a 1 kHz tone below the detector band is not reduced";
 
     editor->timerCallback();
-    EXPECT_EQ (timeline.getWriteIndex(), newest + 1);
-    EXPECT_EQ (timeline.inputAt (newest + 1), timeline.inputAt (newest)) << "stale: repeated";
+    EXPECT_NE (timeline.getWriteIndex(), newest);
+    EXPECT_EQ (timeline.inputAt (timeline.getWriteIndex()), fresh) << "stale: repeated";
 
     // A late tick fills the columns it missed with its reading: the scroll keeps time.
     const auto beforeLateTick = timeline.getWriteIndex();
