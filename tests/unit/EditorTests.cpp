@@ -401,3 +401,39 @@ TEST_F (EditorWindow, HostsThePresetBrowser)
     EXPECT_FLOAT_EQ (e.thresholdKnob.getValue(), parameter (ParameterIndex::threshold).getValue());
     processor->dispatchPendingMessages();
 }
+
+// The value tooltip over a band drag, and the suppressor band following the detector's
+// drawing while Link is on.
+TEST_F (EditorWindow, BandDragsShowBothValuesAndLinkCopiesTheDetectorBand)
+{
+    installArchive();
+    processor = std::make_unique<SorvelaAudioProcessor>();
+    processor->detailsExpanded = true;
+    open();
+    auto& e = *editor;
+    DesktopWindow window (e, 512, 335);
+
+    // Wide: the disabled suppressor slider lets the press through to the detector band.
+    window.press (310, 280);
+    ASSERT_TRUE (e.detectorSlider.lowGrabbed && e.detectorSlider.highGrabbed);
+    EXPECT_EQ (e.tooltip.getWidth(), 140);
+    EXPECT_EQ (e.tooltip.text, e.formatParameterValue (ParameterIndex::detectorHigh));
+    window.drag (273, 280);
+    EXPECT_EQ (e.tooltip.text, e.formatParameterValue (ParameterIndex::detectorLow) + " - "
+                                   + e.formatParameterValue (ParameterIndex::detectorHigh));
+    window.release (273, 280);
+    EXPECT_FALSE (e.tooltip.shouldShow);
+    EXPECT_NEAR (parameter (ParameterIndex::detectorLow).getValue(), 0.654653668f - 37.0f / 372.0f, 1e-4f);
+
+    setParameter (ParameterIndex::link, 1.0f);
+    e.timerCallback();
+    const auto suppressorLow = parameter (ParameterIndex::suppressorLow).getValue();
+    const auto lowX = 372.0f * e.detectorSlider.lowValue + 10.0f;
+    window.pause();
+    window.press (lowX, 325);
+    window.drag (lowX - 40, 325);
+    window.release (lowX - 40, 325);
+    EXPECT_FLOAT_EQ (e.suppressorSlider.lowValue, e.detectorSlider.lowValue) << "the suppressor band is drawn as the detector's";
+    EXPECT_FLOAT_EQ (parameter (ParameterIndex::suppressorLow).getValue(), suppressorLow) << "its own parameter stays";
+    EXPECT_FALSE (e.suppressorSlider.isEnabled());
+}
