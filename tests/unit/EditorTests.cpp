@@ -357,6 +357,15 @@ TEST_F (EditorWindow, SnapshotsWhileAudioRuns)
         EXPECT_EQ (snapshot.getHeight(), expanded ? 670 : 408);
         toolkit_test::writeTestOutputPng (snapshot, expanded ? "editor-open-inprocess.png" : "editor-collapsed-inprocess.png");
     }
+
+    setParameter (ParameterIndex::bypass, 1.0f);
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        playSine (0.2f, 400.0f, 2, 256);
+        e.timerCallback();
+    }
+    EXPECT_TRUE (e.bypassSwitch.state);
+    toolkit_test::writeTestOutputPng (e.createComponentSnapshot (e.getLocalBounds(), true, 2.0f), "editor-bypassed-inprocess.png");
 }
 
 // The preset name bar sits in the window; a click opens the browser over the content,
