@@ -29,6 +29,24 @@ void AnalyserFifo::prepare (double sampleRate) noexcept
     ready.store (true, std::memory_order_release);
 }
 
+void AnalyserFifo::pushBlock (const float* samples, int count) noexcept
+{
+    const int length = blockSize.load (std::memory_order_acquire);
+    if (length <= 0)
+        return;
+
+    for (int done = 0; done < count;)
+    {
+        if (writePosition >= length)
+            finishBlock (length);
+
+        const int n = std::min (count - done, length - writePosition);
+        std::copy_n (samples + done, n, buffer (0) + writePosition);
+        writePosition += n;
+        done += n;
+    }
+}
+
 void AnalyserFifo::finishBlock (int length) noexcept
 {
     int start1, size1, start2, size2;

@@ -54,6 +54,9 @@ public:
         buffer (0)[writePosition++] = sample;
     }
 
+    // push() for `count` samples in a row.
+    void pushBlock (const float* samples, int count) noexcept;
+
     // Consumer side -----------------------------------------------------------
 
     int getNumReady() const noexcept        { return queue.getNumReady(); }

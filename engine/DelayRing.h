@@ -40,7 +40,16 @@ public:
         advance();
     }
 
+    // pushAndRead for `count` samples in a row. Each stretch is written before
+    // it is read, which gives the same values as long as no write of the
+    // stretch lands on a slot that an earlier read of it still needs.
+    void pushAndReadBlock (const float* x, float* y, int count) noexcept;
+    void pushAndReadBlock (const float* x0, const float* x1, float* y0, float* y1, int count) noexcept;
+
 private:
+    // How many samples can be written ahead of the reads without overwriting an unread one.
+    int writableAhead() const noexcept   { return (int) (length - ((writeIndex - readIndex) & mask)); }
+
     void advance() noexcept
     {
         readIndex = (readIndex + 1) & mask;

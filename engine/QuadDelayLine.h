@@ -36,6 +36,10 @@ public:
         writeIndex = (writeIndex + 1) & (frameCount - 1);
     }
 
+    // pushAndRead for `count` frames in a row, with whole-number indices: the
+    // read positions are whole numbers below 16384, which floats hold exactly.
+    void pushAndReadBlock (const float* left, const float* right, float* delayedLeft, float* delayedRight, int count) noexcept;
+
 private:
     struct alignas (16) Frame { float lanes[4]; };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Four single-precision lanes computed together: SSE2 on x86_64, plain arrays
-// elsewhere. Both backends do the same IEEE operations in the same order, so a
+// Four single-precision lanes (and two double-precision ones) computed
+// together: SSE2 on x86_64, plain arrays elsewhere. Both backends do the same IEEE operations in the same order, so a
 // formula gives the same lanes on either (only the hardware reciprocal
 // estimates differ, and Newton steps refine those to the same few ulps).
 //
@@ -91,6 +91,38 @@ struct Vec4
 
     // (lane 0, lane 0, lane 1, lane 1)
     Vec4 spreadLowPair() const noexcept                   { return { _mm_unpacklo_ps (v, v) }; }
+    // (lane 2, lane 2, lane 3, lane 3)
+    Vec4 spreadHighPair() const noexcept                  { return { _mm_unpackhi_ps (v, v) }; }
+    // (a0, a1, b0, b1)
+    friend Vec4 lowHalves (Vec4 a, Vec4 b) noexcept       { return { _mm_movelh_ps (a.v, b.v) }; }
+    // (a2, a3, b2, b3)
+    friend Vec4 highHalves (Vec4 a, Vec4 b) noexcept      { return { _mm_movehl_ps (b.v, a.v) }; }
+    // (a0, b0, a1, b1) and (a2, b2, a3, b3)
+    friend Vec4 interleaveLow (Vec4 a, Vec4 b) noexcept   { return { _mm_unpacklo_ps (a.v, b.v) }; }
+    friend Vec4 interleaveHigh (Vec4 a, Vec4 b) noexcept  { return { _mm_unpackhi_ps (a.v, b.v) }; }
+};
+
+// Two double-precision lanes.
+struct Double2
+{
+    __m128d v;
+
+    static Double2 broadcast (double x) noexcept          { return { _mm_set1_pd (x) }; }
+    static Double2 fromLanes (double a, double b) noexcept { return { _mm_setr_pd (a, b) }; }
+    static Double2 fromFloats (float a, float b) noexcept { return fromLanes ((double) a, (double) b); }
+    double lane0() const noexcept                         { return _mm_cvtsd_f64 (v); }
+    double lane1() const noexcept                         { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+    // Both lanes rounded to float, as a float cast rounds each.
+    void storeAsFloats (float& a, float& b) const noexcept
+    {
+        const __m128 f = _mm_cvtpd_ps (v);
+        a = _mm_cvtss_f32 (f);
+        b = _mm_cvtss_f32 (_mm_shuffle_ps (f, f, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    friend Double2 operator+ (Double2 a, Double2 b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
+    friend Double2 operator- (Double2 a, Double2 b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
+    friend Double2 operator* (Double2 a, Double2 b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
 };
 
 inline Int4 truncateToInt (Vec4 a) noexcept           { return { _mm_cvttps_epi32 (a.v) }; }
@@ -200,7 +232,27 @@ struct Vec4
     friend Vec4 inverseSqrtEstimate (Vec4 a) noexcept     { return map (a, a, [] (float p, float) { return 1.0f / std::sqrt (p); }); }
 
     Vec4 spreadLowPair() const noexcept                   { return { { x[0], x[0], x[1], x[1] } }; }
+    Vec4 spreadHighPair() const noexcept                  { return { { x[2], x[2], x[3], x[3] } }; }
+    friend Vec4 lowHalves (Vec4 a, Vec4 b) noexcept       { return { { a.x[0], a.x[1], b.x[0], b.x[1] } }; }
+    friend Vec4 highHalves (Vec4 a, Vec4 b) noexcept      { return { { a.x[2], a.x[3], b.x[2], b.x[3] } }; }
+    friend Vec4 interleaveLow (Vec4 a, Vec4 b) noexcept   { return { { a.x[0], b.x[0], a.x[1], b.x[1] } }; }
+    friend Vec4 interleaveHigh (Vec4 a, Vec4 b) noexcept  { return { { a.x[2], b.x[2], a.x[3], b.x[3] } }; }
+};
 
+struct Double2
+{
+    double x[2];
+
+    static Double2 broadcast (double s) noexcept          { return { { s, s } }; }
+    static Double2 fromLanes (double a, double b) noexcept { return { { a, b } }; }
+    static Double2 fromFloats (float a, float b) noexcept { return fromLanes ((double) a, (double) b); }
+    double lane0() const noexcept                         { return x[0]; }
+    double lane1() const noexcept                         { return x[1]; }
+    void storeAsFloats (float& a, float& b) const noexcept { a = (float) x[0]; b = (float) x[1]; }
+
+    friend Double2 operator+ (Double2 a, Double2 b) noexcept { return { { a.x[0] + b.x[0], a.x[1] + b.x[1] } }; }
+    friend Double2 operator- (Double2 a, Double2 b) noexcept { return { { a.x[0] - b.x[0], a.x[1] - b.x[1] } }; }
+    friend Double2 operator* (Double2 a, Double2 b) noexcept { return { { a.x[0] * b.x[0], a.x[1] * b.x[1] } }; }
 };
 
 inline Int4 truncateToInt (Vec4 a) noexcept
