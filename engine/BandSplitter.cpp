@@ -28,3 +28,49 @@ void clearBandSplit (BandSplitter& splitter) noexcept
         for (auto* stage : { &c.lowSplitA, &c.lowSplitB, &c.upperSplitA, &c.upperSplitB, &c.phaseAllPass })
             clearQuadBiquad (*stage);
 }
+
+namespace
+{
+    PackedBandSplit::Stage packed (const QuadBiquad& left, const QuadBiquad& right) noexcept
+    {
+        return { lowHalves (left.b0, right.b0), lowHalves (left.b1, right.b1), lowHalves (left.a1, right.a1),
+                 lowHalves (left.a2, right.a2), lowHalves (left.s1, right.s1), lowHalves (left.s2, right.s2) };
+    }
+
+    PackedBandSplit::Stage whole (const QuadBiquad& f) noexcept
+    {
+        return { f.b0, f.b1, f.a1, f.a2, f.s1, f.s2 };
+    }
+
+    // The duplicated lanes get their copies back.
+    void unpack (const PackedBandSplit::Stage& p, QuadBiquad& left, QuadBiquad& right) noexcept
+    {
+        left.s1 = lowHalves (p.s1, p.s1);
+        left.s2 = lowHalves (p.s2, p.s2);
+        right.s1 = highHalves (p.s1, p.s1);
+        right.s2 = highHalves (p.s2, p.s2);
+    }
+}
+
+PackedBandSplit::PackedBandSplit (const BandSplitter& s) noexcept
+    : lowSplitA (packed (s.channels[0].lowSplitA, s.channels[1].lowSplitA)),
+      lowSplitB (packed (s.channels[0].lowSplitB, s.channels[1].lowSplitB)),
+      phaseAllPass (packed (s.channels[0].phaseAllPass, s.channels[1].phaseAllPass)),
+      upperSplitA { whole (s.channels[0].upperSplitA), whole (s.channels[1].upperSplitA) },
+      upperSplitB { whole (s.channels[0].upperSplitB), whole (s.channels[1].upperSplitB) }
+{
+}
+
+void PackedBandSplit::storeState (BandSplitter& s) const noexcept
+{
+    unpack (lowSplitA, s.channels[0].lowSplitA, s.channels[1].lowSplitA);
+    unpack (lowSplitB, s.channels[0].lowSplitB, s.channels[1].lowSplitB);
+    unpack (phaseAllPass, s.channels[0].phaseAllPass, s.channels[1].phaseAllPass);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        s.channels[ch].upperSplitA.s1 = upperSplitA[ch].s1;
+        s.channels[ch].upperSplitA.s2 = upperSplitA[ch].s2;
+        s.channels[ch].upperSplitB.s1 = upperSplitB[ch].s1;
+        s.channels[ch].upperSplitB.s2 = upperSplitB[ch].s2;
+    }
+}

@@ -36,3 +36,52 @@ inline Vec4 splitFrame (BandSplitterChannel& c, float x) noexcept
     lanes = processQuadBiquad (c.upperSplitA, lanes);
     return processQuadBiquad (c.upperSplitB, lanes);
 }
+
+// Both channels' splits in seven four-lane stages instead of ten. The low-edge
+// crossovers and the all-passes compute every lane twice in BandSplitterChannel
+// (lanes 2 and 3 repeat 0 and 1), so here the left channel takes lanes 0 and 1
+// and the right lanes 2 and 3. Per lane the arithmetic is splitFrame's, except
+// that b2 · x, equal to b0 · x (or to x in the all-passes), is not formed twice.
+struct PackedBandSplit
+{
+    struct Stage
+    {
+        Vec4 b0, b1, a1, a2, s1, s2;
+    };
+
+    Stage lowSplitA, lowSplitB, phaseAllPass;   // (left LP, left HP, right LP, right HP) and so on
+    Stage upperSplitA[2], upperSplitB[2];       // per channel, as in BandSplitterChannel
+
+    explicit PackedBandSplit (const BandSplitter& splitter) noexcept;
+    void storeState (BandSplitter& splitter) const noexcept;
+
+    // Low-pass and high-pass lanes: b2 = b0.
+    static Vec4 crossover (Stage& f, Vec4 x) noexcept
+    {
+        const auto b0x = f.b0 * x;
+        const auto y = b0x + f.s1;
+        f.s1 = f.s2 + (f.b1 * x - f.a1 * y);
+        f.s2 = b0x - f.a2 * y;
+        return y;
+    }
+
+    // All-pass lanes: b2 = 1.
+    static Vec4 allPass (Stage& f, Vec4 x) noexcept
+    {
+        const auto y = f.b0 * x + f.s1;
+        f.s1 = f.s2 + (f.b1 * x - f.a1 * y);
+        f.s2 = x - f.a2 * y;
+        return y;
+    }
+
+    // The bands B0 to B3 of one frame, for each channel.
+    void split (float left, float right, Vec4& bandsLeft, Vec4& bandsRight) noexcept
+    {
+        auto lanes = lowHalves (Vec4::broadcast (left), Vec4::broadcast (right));
+        lanes = crossover (lowSplitA, lanes);
+        lanes = crossover (lowSplitB, lanes);
+        lanes = allPass (phaseAllPass, lanes);
+        bandsLeft = crossover (upperSplitB[0], crossover (upperSplitA[0], lanes.spreadLowPair()));
+        bandsRight = crossover (upperSplitB[1], crossover (upperSplitA[1], lanes.spreadHighPair()));
+    }
+};
