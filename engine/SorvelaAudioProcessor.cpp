@@ -28,6 +28,15 @@ namespace
         return x > largest ? largest : (x < -largest ? -largest : x);
     }
 
+    // usableSample on four lanes.
+    inline Vec4 usableSamples (Vec4 x) noexcept
+    {
+        const auto exponent = Int4::broadcast (0x7F800000);
+        const auto nonFinite = bitsAsFloat (equalMask (bitsAsInt (x) & exponent, exponent));
+        const auto largest = Vec4::broadcast (1.0e30f);
+        return max (min (andNot (x, nonFinite), largest), -largest);
+    }
+
     // The delay rings hold 16384 samples: 5 ms fits up to 3.2 MHz.
     constexpr float highestSampleRate = 3.2e6f;
     constexpr float lowestSampleRate = 44100.0f;
@@ -122,10 +131,7 @@ void SorvelaAudioProcessor::prepareToPlay (double sampleRate, int)
     // The host's rate, not its float copy: the block length is a truncation that rounding can tip.
     analyserFifo.prepare (rate);
 
-    bypassTarget = bypassMix = ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f;
-    bypassStep = 0.0f;
-    bypassCountdown = 0;
-    bypassRampLength = 256;
+    bypassFade.snapTo (ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f);
 }
 
 void SorvelaAudioProcessor::releaseResources() {}
@@ -155,6 +161,7 @@ void SorvelaAudioProcessor::setDspSampleRate (float sampleRate)
 
     detectorLeft->sampleRate = sampleRate;
     detectorRight->sampleRate = sampleRate;
+    designsCurrent = false;
 }
 
 float SorvelaAudioProcessor::parameterInUnits (int index) const noexcept
@@ -173,46 +180,30 @@ SorvelaAudioProcessor::MeterReadings SorvelaAudioProcessor::takeMeterReadings() 
     return { gain, peak, stale };
 }
 
+// The frames of one run as they pass through the steps of processBlock.
+struct SorvelaAudioProcessor::Run
+{
+    int count = 0;
+    alignas (16) float input[2][runLength];
+    alignas (16) float analyser[runLength];
+    // Rounded up to whole groups of four for the gain computer.
+    alignas (16) float detector[2][runLength];
+    alignas (16) float bands[2][4 * runLength];
+    alignas (16) float band[2][runLength];
+    alignas (16) float rest[2][runLength];
+    alignas (16) float delayedBand[2][runLength];
+    alignas (16) float delayedRest[2][runLength];
+    alignas (16) float dry[2][runLength];
+    alignas (16) float gains[runLength];
+    alignas (16) float weights[runLength];
+};
+
 void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    namespace Map = ParameterMapping;
 
-    setThresholdDb (compressor, Map::thresholdDb (getParameterValue (ParameterIndex::threshold)));
-    setRatio (compressor, Map::ratio (getParameterValue (ParameterIndex::ratio)));
-    setAttackMs (compressor, parameterInUnits (ParameterIndex::attack));
-    setReleaseMs (compressor, parameterInUnits (ParameterIndex::release));
-
-    sensitivityGain = Map::sensitivityGain (getParameterValue (ParameterIndex::sensitivity));
-    listen = Map::isOn (getParameterValue (ParameterIndex::listenerSolo));
-
-    const float detectorLow = Map::bandEdgeHz (getParameterValue (ParameterIndex::detectorLow));
-    const float detectorHigh = Map::bandEdgeHz (getParameterValue (ParameterIndex::detectorHigh));
-    designBandPass (*detectorLeft, detectorLow, detectorHigh);
-    designBandPass (*detectorRight, detectorLow, detectorHigh);
-
-    const bool linked = Map::isOn (getParameterValue (ParameterIndex::link));
-    splitType = linked ? 1 : Map::splitType (getParameterValue (ParameterIndex::splitType));
-
-    float suppressorLow = detectorLow, suppressorHigh = detectorHigh;
-    if (! linked)
-    {
-        suppressorLow = Map::bandEdgeHz (getParameterValue (ParameterIndex::suppressorLow));
-        // Split type 2 turns down everything above the low edge.
-        suppressorHigh = splitType == 2 ? 17000.0f : Map::bandEdgeHz (getParameterValue (ParameterIndex::suppressorHigh));
-    }
-    designBandSplit (splitter, suppressorLow, suppressorHigh, dspSampleRate);
-
-    outputSilenced = detectorLeft->invalid != 0 || detectorRight->invalid != 0 || splitter.invalid;
-
-    const float target = Map::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f;
-    bypassRampLength = 256;
-    if (target != bypassTarget)
-    {
-        bypassTarget = target;
-        bypassCountdown = bypassRampLength;
-        bypassStep = (target - bypassMix) * 0.00390625f;
-    }
+    mapParameters();
+    bypassFade.moveTo (ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f);
 
     // Crossed band edges (from automation or a state) give silence, and the
     // whole processing state waits for valid edges.
@@ -222,120 +213,253 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
+    const auto io = writableChannels (buffer);
+    const bool bypassed = ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass));
+    float blockPeak = 0.0f, blockGain = 0.0f;
+
+    // Filter states live in locals for the block: stores to the audio buffers
+    // could alias the members, and every sample would reload them.
+    BandPassPair detectors (*detectorLeft, *detectorRight);
+    PackedBandSplit split (splitter);
+    Run run;
+
+    for (int start = 0; start < io.frames; start += runLength)
+    {
+        run.count = std::min (runLength, io.frames - start);
+        blockPeak = std::max (blockPeak, readInput (io, start, run));
+        feedAnalyser (run);
+        detectAndSplit (detectors, split, run);
+        delayBandRestAndDry (run);
+        computeRunGains (run);
+        blockGain = std::max (blockGain, crossfadeAndWrite (io, start, run, bypassed));
+    }
+
+    detectors.storeState (*detectorLeft, *detectorRight);
+    split.storeState (splitter);
+    raiseMeters (blockPeak, blockGain);
+}
+
+void SorvelaAudioProcessor::mapParameters() noexcept
+{
+    namespace Map = ParameterMapping;
+
+    std::array<float, ParameterIndex::count> values;
+    for (int index = 0; index < ParameterIndex::count; ++index)
+        values[(size_t) index] = getParameterValue (index);
+    if (designsCurrent && values == mappedValues)
+        return;
+    mappedValues = values;
+    designsCurrent = true;
+
+    setThresholdDb (compressor, Map::thresholdDb (values[ParameterIndex::threshold]));
+    setRatio (compressor, Map::ratio (values[ParameterIndex::ratio]));
+    setAttackMs (compressor, parameterInUnits (ParameterIndex::attack));
+    setReleaseMs (compressor, parameterInUnits (ParameterIndex::release));
+
+    sensitivityGain = Map::sensitivityGain (values[ParameterIndex::sensitivity]);
+    listen = Map::isOn (values[ParameterIndex::listenerSolo]);
+
+    const float detectorLow = Map::bandEdgeHz (values[ParameterIndex::detectorLow]);
+    const float detectorHigh = Map::bandEdgeHz (values[ParameterIndex::detectorHigh]);
+    designBandPass (*detectorLeft, detectorLow, detectorHigh);
+    designBandPass (*detectorRight, detectorLow, detectorHigh);
+
+    const bool linked = Map::isOn (values[ParameterIndex::link]);
+    splitType = linked ? 1 : Map::splitType (values[ParameterIndex::splitType]);
+
+    float suppressorLow = detectorLow, suppressorHigh = detectorHigh;
+    if (! linked)
+    {
+        suppressorLow = Map::bandEdgeHz (values[ParameterIndex::suppressorLow]);
+        // Split type 2 turns down everything above the low edge.
+        suppressorHigh = splitType == 2 ? 17000.0f : Map::bandEdgeHz (values[ParameterIndex::suppressorHigh]);
+    }
+    designBandSplit (splitter, suppressorLow, suppressorHigh, dspSampleRate);
+
+    outputSilenced = detectorLeft->invalid != 0 || detectorRight->invalid != 0 || splitter.invalid;
+}
+
+SorvelaAudioProcessor::Channels SorvelaAudioProcessor::writableChannels (juce::AudioBuffer<float>& buffer) noexcept
+{
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels() && channel < numChannels; ++channel)
         buffer.clear (channel, 0, numSamples);
 
+    // With no right output the right side is computed from the left input and not written.
     float* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = getTotalNumOutputChannels() >= 2 && numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
-    const int frames = left != nullptr ? numSamples : 0;
+    return { left, right, left != nullptr ? numSamples : 0 };
+}
 
-    const bool bypassed = Map::isOn (getParameterValue (ParameterIndex::bypass));
-    float blockPeak = 0.0f, blockGain = 0.0f;
-
-    // The splitter and the per-block settings are used through local copies:
-    // float stores to the audio buffers could alias the members, and every
-    // sample would reload them from memory.
-    auto& leftDetector = *detectorLeft;
-    auto& rightDetector = *detectorRight;
-    BandSplitter split = splitter;
-    const float sensitivity = sensitivityGain;
-    const int type = splitType;
-    const bool soloed = listen;
-
-    // Frames go in runs: everything but the gain runs frame by frame, then the
-    // gains of the run are computed together (see computeGains), then mixed.
-    constexpr int run = 64;
-    for (int start = 0; start < frames; start += run)
+// Mends non-finite and huge samples and returns the run's input peak.
+float SorvelaAudioProcessor::readInput (const Channels& io, int start, Run& run) noexcept
+{
+    const float* left = io.left + start;
+    const float* right = io.right != nullptr ? io.right + start : left;
+    auto peaks = Vec4::zero();
+    int k = 0;
+    for (; k + 4 <= run.count; k += 4)
     {
-        const int count = std::min (run, frames - start);
-        alignas (16) float detectorL[run], detectorR[run], gains[run];
-        float delayedBandL[run], delayedBandR[run], delayedRestL[run], delayedRestR[run], dryL[run], dryR[run];
+        const auto l = usableSamples (Vec4::loadUnaligned (left + k));
+        const auto r = usableSamples (Vec4::loadUnaligned (right + k));
+        l.store (run.input[0] + k);
+        r.store (run.input[1] + k);
+        peaks = max (peaks, max (abs (l), abs (r)));
+    }
+    float peak = std::max (std::max (peaks.lane (0), peaks.lane (1)), std::max (peaks.lane (2), peaks.lane (3)));
+    for (; k < run.count; ++k)
+    {
+        run.input[0][k] = usableSample (left[k]);
+        run.input[1][k] = usableSample (right[k]);
+        peak = std::max (peak, std::max (std::abs (run.input[0][k]), std::abs (run.input[1][k])));
+    }
+    return peak;
+}
 
-        for (int k = 0; k < count; ++k)
+// The input sum scaled by the sensitivity, delayed by the latency so that the
+// display lines up with the output.
+void SorvelaAudioProcessor::feedAnalyser (Run& run) noexcept
+{
+    const auto sensitivity = Vec4::broadcast (sensitivityGain);
+    int k = 0;
+    for (; k + 4 <= run.count; k += 4)
+        ((Vec4::load (run.input[0] + k) + Vec4::load (run.input[1] + k)) * sensitivity).store (run.analyser + k);
+    for (; k < run.count; ++k)
+        run.analyser[k] = (run.input[0][k] + run.input[1][k]) * sensitivityGain;
+    analyserRing.pushAndReadBlock (run.analyser, run.analyser, run.count);
+    analyserFifo.pushBlock (run.analyser, run.count);
+}
+
+// The detector and the splitter in one loop, so that the latency of one
+// recursion hides behind the other.
+void SorvelaAudioProcessor::detectAndSplit (BandPassPair& detectorPair, PackedBandSplit& packedSplit, Run& run) const noexcept
+{
+    // Locals whose address never escapes: the compiler can keep the states in
+    // registers, where float stores to the run cannot alias them.
+    auto detectors = detectorPair;
+    auto split = packedSplit;
+    const float sensitivity = sensitivityGain;
+    auto splitFrame = [&] (int k) {
+        Vec4 bandsLeft, bandsRight;
+        split.split (run.input[0][k], run.input[1][k], bandsLeft, bandsRight);
+        bandsLeft.store (run.bands[0] + 4 * k);
+        bandsRight.store (run.bands[1] + 4 * k);
+    };
+    auto storeDetected = [&] (int k, Double2 detected) {
+        float left, right;
+        detected.storeAsFloats (left, right);
+        run.detector[0][k] = sensitivity * left;
+        run.detector[1][k] = sensitivity * right;
+    };
+
+    int k = 0;
+    for (; k + 4 <= run.count; k += 4)
+    {
+        Double2 x[4];
+        for (int i = 0; i < 4; ++i)
+            x[i] = Double2::fromFloats (run.input[0][k + i], run.input[1][k + i]);
+        detectors.process4 (x);
+        for (int i = 0; i < 4; ++i)
         {
-            const int i = start + k;
-            const float inL = usableSample (left[i]);
-            const float inR = right != nullptr ? usableSample (right[i]) : inL;
-
-            const float magnitudeL = std::abs (inL), magnitudeR = std::abs (inR);
-            const float peak = magnitudeL < magnitudeR ? magnitudeR : magnitudeL;
-            if (peak > blockPeak)
-                blockPeak = peak;
-
-            analyserFifo.push (analyserRing.pushAndRead ((inL + inR) * sensitivity));
-
-            detectorL[k] = sensitivity * (float) processBandPass (leftDetector, (double) inL);
-            detectorR[k] = sensitivity * (float) processBandPass (rightDetector, (double) inR);
-
-            alignas (16) float bandsL[4], bandsR[4];
-            splitFrame (split.channels[0], inL).store (bandsL);
-            splitFrame (split.channels[1], inR).store (bandsR);
-
-            float bandL, restL, bandR, restR;
-            switch (type)
-            {
-                case 1:
-                    bandL = bandsL[2]; restL = (bandsL[0] + bandsL[1]) + bandsL[3];
-                    bandR = bandsR[2]; restR = (bandsR[0] + bandsR[1]) + bandsR[3];
-                    break;
-                case 2:
-                    bandL = bandsL[2] + bandsL[3]; restL = bandsL[0] + bandsL[1];
-                    bandR = bandsR[2] + bandsR[3]; restR = bandsR[0] + bandsR[1];
-                    break;
-                default:
-                    // The whole signal is the band; the split still runs so its state stays current.
-                    bandL = inL; restL = 0.0f;
-                    bandR = inR; restR = 0.0f;
-                    break;
-            }
-
-            bandDelay.pushAndRead (bandL, bandR, delayedBandL[k], delayedBandR[k]);
-            restRing.pushAndRead (restL, restR, delayedRestL[k], delayedRestR[k]);
-            dryRing.pushAndRead (inL, inR, dryL[k], dryR[k]);
+            storeDetected (k + i, x[i]);
+            splitFrame (k + i);
         }
+    }
+    for (; k < run.count; ++k)
+    {
+        storeDetected (k, detectors.process (Double2::fromFloats (run.input[0][k], run.input[1][k])));
+        splitFrame (k);
+    }
+    detectorPair = detectors;
+    packedSplit = split;
 
-        for (int k = count; (k & 3) != 0; ++k)
-            detectorL[k] = detectorR[k] = 0.0f;
+    for (int k = run.count; (k & 3) != 0; ++k)
+        run.detector[0][k] = run.detector[1][k] = 0.0f;
 
-        // From the undelayed detector: the reduction starts a lookahead ahead of the sibilant.
-        computeGains (compressor, detectorL, detectorR, gains, count);
-
-        for (int k = 0; k < count; ++k)
+    // Bands B0 to B3 into the band that is turned down and the rest that passes.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* b = run.bands[ch];
+        float* band = run.band[ch];
+        float* rest = run.rest[ch];
+        switch (splitType)
         {
-            const int i = start + k;
-            const float gain = gains[k];
-            const float meteredGain = bypassed ? 1.0f : gain;
-            if (meteredGain > blockGain)
-                blockGain = meteredGain;
+            case 1:
+                for (int k = 0; k < run.count; ++k)
+                {
+                    band[k] = b[4 * k + 2];
+                    rest[k] = (b[4 * k] + b[4 * k + 1]) + b[4 * k + 3];
+                }
+                break;
+            case 2:
+                for (int k = 0; k < run.count; ++k)
+                {
+                    band[k] = b[4 * k + 2] + b[4 * k + 3];
+                    rest[k] = b[4 * k] + b[4 * k + 1];
+                }
+                break;
+            default:
+                // The whole signal is the band; the split still runs so its state stays current.
+                std::copy_n (run.input[ch], run.count, band);
+                std::fill_n (rest, run.count, 0.0f);
+                break;
+        }
+    }
+}
 
-            float wetL = delayedBandL[k] * gain + delayedRestL[k];
-            float wetR = delayedBandR[k] * gain + delayedRestR[k];
-            if (soloed)
-            {
-                wetL = detectorL[k];
-                wetR = detectorR[k];
-            }
+// Band, rest and dry all carry the lookahead, so they stay aligned.
+void SorvelaAudioProcessor::delayBandRestAndDry (Run& run) noexcept
+{
+    bandDelay.pushAndReadBlock (run.band[0], run.band[1], run.delayedBand[0], run.delayedBand[1], run.count);
+    restRing.pushAndReadBlock (run.rest[0], run.rest[1], run.delayedRest[0], run.delayedRest[1], run.count);
+    dryRing.pushAndReadBlock (run.input[0], run.input[1], run.dry[0], run.dry[1], run.count);
+}
 
-            float w = bypassTarget;
-            if (bypassCountdown > 0)
-            {
-                --bypassCountdown;
-                bypassMix += bypassStep;
-                w = bypassMix;
-            }
+// From the undelayed detector: the reduction starts a lookahead ahead of the sibilant.
+void SorvelaAudioProcessor::computeRunGains (Run& run) noexcept
+{
+    computeGains (compressor, run.detector[0], run.detector[1], run.gains, run.count);
+}
 
-            left[i] = wetL * w + dryL[k] * (1.0f - w);
-            if (right != nullptr)
-                right[i] = wetR * w + dryR[k] * (1.0f - w);
+// Applies the gains (or the solo), crossfades with the dry signal, writes the
+// output and returns the largest metered gain.
+float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed) noexcept
+{
+    bypassFade.nextWeights (run.weights, run.count);
+
+    float* out[2] = { io.left + start, io.right != nullptr ? io.right + start : nullptr };
+    const auto one = Vec4::broadcast (1.0f);
+    for (int ch = 0; ch < 2 && out[ch] != nullptr; ++ch)
+    {
+        int k = 0;
+        for (; k + 4 <= run.count; k += 4)
+        {
+            const auto wet = listen ? Vec4::load (run.detector[ch] + k)
+                                    : Vec4::load (run.delayedBand[ch] + k) * Vec4::load (run.gains + k) + Vec4::load (run.delayedRest[ch] + k);
+            const auto w = Vec4::load (run.weights + k);
+            (wet * w + Vec4::load (run.dry[ch] + k) * (one - w)).storeUnaligned (out[ch] + k);
+        }
+        for (; k < run.count; ++k)
+        {
+            const float wet = listen ? run.detector[ch][k] : run.delayedBand[ch][k] * run.gains[k] + run.delayedRest[ch][k];
+            const float w = run.weights[k];
+            out[ch][k] = wet * w + run.dry[ch][k] * (1.0f - w);
         }
     }
 
-    splitter = split;
+    if (bypassed)
+        return run.count > 0 ? 1.0f : 0.0f;
+    float largest = 0.0f;
+    for (int k = 0; k < run.count; ++k)
+        largest = std::max (largest, run.gains[k]);
+    return largest;
+}
 
-    // Raised once per block: the same maxima as per sample, with one store each.
+// Raised once per block: the same maxima as per sample, with one store each.
+void SorvelaAudioProcessor::raiseMeters (float blockPeak, float blockGain) noexcept
+{
     if (blockPeak > inputPeak.load (std::memory_order_relaxed))
         inputPeak.store (blockPeak, std::memory_order_relaxed);
     if (blockGain > gainMeter.load (std::memory_order_relaxed))

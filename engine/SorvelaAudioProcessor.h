@@ -6,6 +6,7 @@
 #include "engine/AnalyserFifo.h"
 #include "engine/BandSplitter.h"
 #include "engine/ButterworthBandPass.h"
+#include "engine/BypassCrossfade.h"
 #include "engine/DelayRing.h"
 #include "engine/ParameterSpecs.h"
 #include "engine/ProductInfo.h"
@@ -112,12 +113,27 @@ public:
     bool detailsExpanded = false;
 
 private:
-    // Bypass crossfade: bypassMix is the weight of the processed signal.
-    float bypassMix = 1.0f;
-    float bypassTarget = 1.0f;
-    float bypassStep = 0.0f;
-    int bypassCountdown = 0;
-    int bypassRampLength = 256;
+    BypassCrossfade bypassFade;
+
+    // The parameter values the filters and the gain computer were last set
+    // from; a block redesigns only when one of them, or the rate, changed.
+    std::array<float, ParameterIndex::count> mappedValues {};
+    bool designsCurrent = false;
+
+    // The steps of processBlock. A run is up to runLength frames of one block.
+    static constexpr int runLength = 64;
+    struct Run;
+    struct Channels { float* left; float* right; int frames; };
+
+    void mapParameters() noexcept;
+    Channels writableChannels (juce::AudioBuffer<float>& buffer) noexcept;
+    static float readInput (const Channels& io, int start, Run& run) noexcept;
+    void feedAnalyser (Run& run) noexcept;
+    void detectAndSplit (BandPassPair& detectors, PackedBandSplit& split, Run& run) const noexcept;
+    void delayBandRestAndDry (Run& run) noexcept;
+    void computeRunGains (Run& run) noexcept;
+    float crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed) noexcept;
+    void raiseMeters (float blockPeak, float blockGain) noexcept;
 
     void designInitialFilters();
     float parameterInUnits (int index) const noexcept;
