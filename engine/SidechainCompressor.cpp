@@ -3,6 +3,7 @@
 SidechainCompressor::SidechainCompressor() noexcept
 {
     updateEnvelopeCoefficients (*this, sampleRate);
+    setThresholdDb (*this, threshold.first());
 }
 
 Vec4 smoothingCoefficient (Vec4 sampleRate, Vec4 timeConstant) noexcept
@@ -21,6 +22,11 @@ void updateEnvelopeCoefficients (SidechainCompressor& c, Vec4 sampleRates) noexc
 void setThresholdDb (SidechainCompressor& c, float thresholdDb) noexcept
 {
     c.threshold = Vec4::broadcast (thresholdDb);
+
+    // The knee's lower edge as a linear mean, lowered by 0.001 dB: far more
+    // than the few ulps by which the vector logarithm may miss.
+    const double kneeStartDb = (double) thresholdDb - (double) c.halfKnee.first();
+    c.surelyBelowKnee = Vec4::broadcast ((float) (std::pow (10.0, (kneeStartDb - 0.001) / 20.0)));
 }
 
 void setRatio (SidechainCompressor& c, float ratio) noexcept

@@ -28,6 +28,9 @@ struct SidechainCompressor
     Vec4 kneeWidth      = Vec4::broadcast (3.0f);
     Vec4 halfKnee       = Vec4::broadcast (1.5f);
     Vec4 doubleKnee     = Vec4::broadcast (6.0f);
+    // A mean detector level below which the level in dB lies below the knee
+    // for certain, so the curve gives 0 without taking the logarithm.
+    Vec4 surelyBelowKnee = Vec4::zero();
 
     SidechainCompressor() noexcept;
 };
@@ -86,14 +89,19 @@ inline float computeGain (SidechainCompressor& c, float detectorLeft, float dete
 // computeGain for a run of consecutive frames, with the same result for every
 // frame bit for bit. The level, the curve, the square root and the exponential
 // do not depend on the frame before, so they run four frames to the lanes;
-// only the one-pole smoothing runs frame by frame. The arrays hold `frames`
-// values, rounded up to a multiple of four (the extra lanes are ignored).
+// only the one-pole smoothing runs frame by frame. Four levels surely below
+// the knee skip the logarithm: their squared changes are exactly 0. The arrays
+// hold `frames` values, rounded up to a multiple of four (the extra lanes are
+// ignored).
 inline void computeGains (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
                           float* gains, int frames) noexcept
 {
     for (int i = 0; i < frames; i += 4)
-        squaredGainChange (c, Vec4::loadUnaligned (detectorLeft + i), Vec4::loadUnaligned (detectorRight + i))
-            .storeUnaligned (gains + i);
+    {
+        const auto left = Vec4::loadUnaligned (detectorLeft + i), right = Vec4::loadUnaligned (detectorRight + i);
+        const auto mean = (abs (left) + abs (right)) * Vec4::broadcast (0.5f);
+        (allLanes (lessThan (mean, c.surelyBelowKnee)) ? Vec4::zero() : squaredGainChange (c, left, right)).storeUnaligned (gains + i);
+    }
 
     const float attack = c.attackCoef.first(), release = c.releaseCoef.first();
     float smoothed = c.smoothedSquare.first();

@@ -97,6 +97,8 @@ struct Vec4
     friend Vec4 lowHalves (Vec4 a, Vec4 b) noexcept       { return { _mm_movelh_ps (a.v, b.v) }; }
     // (a2, a3, b2, b3)
     friend Vec4 highHalves (Vec4 a, Vec4 b) noexcept      { return { _mm_movehl_ps (b.v, a.v) }; }
+    // For masks: every lane set.
+    friend bool allLanes (Vec4 mask) noexcept             { return _mm_movemask_ps (mask.v) == 0xF; }
     // (a0, b0, a1, b1) and (a2, b2, a3, b3)
     friend Vec4 interleaveLow (Vec4 a, Vec4 b) noexcept   { return { _mm_unpacklo_ps (a.v, b.v) }; }
     friend Vec4 interleaveHigh (Vec4 a, Vec4 b) noexcept  { return { _mm_unpackhi_ps (a.v, b.v) }; }
@@ -235,6 +237,12 @@ struct Vec4
     Vec4 spreadHighPair() const noexcept                  { return { { x[2], x[2], x[3], x[3] } }; }
     friend Vec4 lowHalves (Vec4 a, Vec4 b) noexcept       { return { { a.x[0], a.x[1], b.x[0], b.x[1] } }; }
     friend Vec4 highHalves (Vec4 a, Vec4 b) noexcept      { return { { a.x[2], a.x[3], b.x[2], b.x[3] } }; }
+    friend bool allLanes (Vec4 mask) noexcept
+    {
+        int32_t m[4];
+        std::memcpy (m, mask.x, sizeof m);
+        return m[0] < 0 && m[1] < 0 && m[2] < 0 && m[3] < 0;
+    }
     friend Vec4 interleaveLow (Vec4 a, Vec4 b) noexcept   { return { { a.x[0], b.x[0], a.x[1], b.x[1] } }; }
     friend Vec4 interleaveHigh (Vec4 a, Vec4 b) noexcept  { return { { a.x[2], b.x[2], a.x[3], b.x[3] } }; }
 };
