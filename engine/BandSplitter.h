@@ -56,7 +56,7 @@ struct PackedBandSplit
     void storeState (BandSplitter& splitter) const noexcept;
 
     // Low-pass and high-pass lanes: b2 = b0.
-    static Vec4 crossover (Stage& f, Vec4 x) noexcept
+    SORVELA_ALWAYS_INLINE static Vec4 crossover (Stage& f, Vec4 x) noexcept
     {
         const auto b0x = f.b0 * x;
         const auto y = b0x + f.s1;
@@ -66,7 +66,7 @@ struct PackedBandSplit
     }
 
     // All-pass lanes: b2 = 1.
-    static Vec4 allPass (Stage& f, Vec4 x) noexcept
+    SORVELA_ALWAYS_INLINE static Vec4 allPass (Stage& f, Vec4 x) noexcept
     {
         const auto y = f.b0 * x + f.s1;
         f.s1 = f.s2 + (f.b1 * x - f.a1 * y);
@@ -75,7 +75,7 @@ struct PackedBandSplit
     }
 
     // The bands B0 to B3 of one frame, for each channel.
-    void split (float left, float right, Vec4& bandsLeft, Vec4& bandsRight) noexcept
+    SORVELA_ALWAYS_INLINE void split (float left, float right, Vec4& bandsLeft, Vec4& bandsRight) noexcept
     {
         auto lanes = lowHalves (Vec4::broadcast (left), Vec4::broadcast (right));
         lanes = crossover (lowSplitA, lanes);

@@ -100,7 +100,7 @@ struct BandPassPair
         }
     }
 
-    Double2 process (Double2 x) noexcept
+    SORVELA_ALWAYS_INLINE Double2 process (Double2 x) noexcept
     {
         for (size_t k = 0; k < sections; ++k)
         {
@@ -117,7 +117,7 @@ struct BandPassPair
 
     // Four samples in a row. The slots rotate instead of the values: each
     // sample overwrites its oldest slot, and after four the names fit again.
-    void process4 (Double2 (&x)[4]) noexcept
+    SORVELA_ALWAYS_INLINE void process4 (Double2 (&x)[4]) noexcept
     {
         for (size_t k = 0; k < sections; ++k)
         {
@@ -131,7 +131,7 @@ struct BandPassPair
 private:
     // One section for one sample, given its state slots from the newest (w1)
     // to the oldest (w4); the oldest is replaced by the new intermediate value.
-    Double2 section (size_t k, Double2 x, Double2 newest, Double2 second, Double2 third, Double2& oldest) const noexcept
+    SORVELA_ALWAYS_INLINE Double2 section (size_t k, Double2 x, Double2 newest, Double2 second, Double2 third, Double2& oldest) const noexcept
     {
         const auto w = x + (((d1[k] * newest + d2[k] * second) + d3[k] * third) + d4[k] * oldest);
         const auto y = A[k] * (oldest + (w - Double2::broadcast (2.0) * second));

@@ -93,7 +93,7 @@ inline float computeGain (SidechainCompressor& c, float detectorLeft, float dete
 // the knee skip the logarithm: their squared changes are exactly 0. The arrays
 // hold `frames` values, rounded up to a multiple of four (the extra lanes are
 // ignored).
-inline void computeGains (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
+SORVELA_ALWAYS_INLINE void computeGains (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
                           float* gains, int frames) noexcept
 {
     for (int i = 0; i < frames; i += 4)

@@ -318,6 +318,65 @@ float SorvelaAudioProcessor::readInput (const Channels& io, int start, Run& run)
     return peak;
 }
 
+namespace
+{
+    // The detector filters and the splitter each in a loop of their own, short
+    // enough for the processor to run several iterations at once.
+    SORVELA_ALSO_FOR_AVX
+    void detectFrames (BandPassPair& detectorPair, const float* left, const float* right, float sensitivity,
+                       float* detectedLeft, float* detectedRight, int count) noexcept
+    {
+        // A local whose address never escapes: the compiler can keep the state
+        // in registers, where float stores cannot alias it.
+        auto detectors = detectorPair;
+        int k = 0;
+        for (; k + 4 <= count; k += 4)
+        {
+            Double2 x[4];
+            for (int i = 0; i < 4; ++i)
+                x[i] = Double2::fromFloats (left[k + i], right[k + i]);
+            detectors.process4 (x);
+            for (int i = 0; i < 4; ++i)
+            {
+                float l, r;
+                x[i].storeAsFloats (l, r);
+                detectedLeft[k + i] = sensitivity * l;
+                detectedRight[k + i] = sensitivity * r;
+            }
+        }
+        for (; k < count; ++k)
+        {
+            float l, r;
+            detectors.process (Double2::fromFloats (left[k], right[k])).storeAsFloats (l, r);
+            detectedLeft[k] = sensitivity * l;
+            detectedRight[k] = sensitivity * r;
+        }
+        detectorPair = detectors;
+    }
+
+    SORVELA_ALSO_FOR_AVX
+    void splitFrames (PackedBandSplit& packedSplit, const float* left, const float* right,
+                      float* bandsLeft, float* bandsRight, int count) noexcept
+    {
+        auto split = packedSplit;
+        for (int k = 0; k < count; ++k)
+        {
+            Vec4 l, r;
+            split.split (left[k], right[k], l, r);
+            l.store (bandsLeft + 4 * k);
+            r.store (bandsRight + 4 * k);
+        }
+        packedSplit = split;
+    }
+
+    SORVELA_ALSO_FOR_AVX
+    void computeGainsOfRun (SidechainCompressor& compressor, const float* detectedLeft, const float* detectedRight,
+                            float* gains, int count) noexcept
+    {
+        computeGains (compressor, detectedLeft, detectedRight, gains, count);
+    }
+}
+
 // The input sum scaled by the sensitivity, delayed by the latency so that the
 // display lines up with the output.
 void SorvelaAudioProcessor::feedAnalyser (Run& run) noexcept
@@ -332,48 +391,11 @@ void SorvelaAudioProcessor::feedAnalyser (Run& run) noexcept
     analyserFifo.pushBlock (run.analyser, run.count);
 }
 
-// The detector and the splitter in one loop, so that the latency of one
-// recursion hides behind the other.
+// The detector signal, and the bands split into the band to turn down and the rest.
 void SorvelaAudioProcessor::detectAndSplit (BandPassPair& detectorPair, PackedBandSplit& packedSplit, Run& run) const noexcept
 {
-    // Locals whose address never escapes: the compiler can keep the states in
-    // registers, where float stores to the run cannot alias them.
-    auto detectors = detectorPair;
-    auto split = packedSplit;
-    const float sensitivity = sensitivityGain;
-    auto splitFrame = [&] (int k) {
-        Vec4 bandsLeft, bandsRight;
-        split.split (run.input[0][k], run.input[1][k], bandsLeft, bandsRight);
-        bandsLeft.store (run.bands[0] + 4 * k);
-        bandsRight.store (run.bands[1] + 4 * k);
-    };
-    auto storeDetected = [&] (int k, Double2 detected) {
-        float left, right;
-        detected.storeAsFloats (left, right);
-        run.detector[0][k] = sensitivity * left;
-        run.detector[1][k] = sensitivity * right;
-    };
-
-    int k = 0;
-    for (; k + 4 <= run.count; k += 4)
-    {
-        Double2 x[4];
-        for (int i = 0; i < 4; ++i)
-            x[i] = Double2::fromFloats (run.input[0][k + i], run.input[1][k + i]);
-        detectors.process4 (x);
-        for (int i = 0; i < 4; ++i)
-        {
-            storeDetected (k + i, x[i]);
-            splitFrame (k + i);
-        }
-    }
-    for (; k < run.count; ++k)
-    {
-        storeDetected (k, detectors.process (Double2::fromFloats (run.input[0][k], run.input[1][k])));
-        splitFrame (k);
-    }
-    detectorPair = detectors;
-    packedSplit = split;
+    detectFrames (detectorPair, run.input[0], run.input[1], sensitivityGain, run.detector[0], run.detector[1], run.count);
+    splitFrames (packedSplit, run.input[0], run.input[1], run.bands[0], run.bands[1], run.count);
 
     for (int k = run.count; (k & 3) != 0; ++k)
         run.detector[0][k] = run.detector[1][k] = 0.0f;
@@ -420,7 +442,7 @@ void SorvelaAudioProcessor::delayBandRestAndDry (Run& run) noexcept
 // From the undelayed detector: the reduction starts a lookahead ahead of the sibilant.
 void SorvelaAudioProcessor::computeRunGains (Run& run) noexcept
 {
-    computeGains (compressor, run.detector[0], run.detector[1], run.gains, run.count);
+    computeGainsOfRun (compressor, run.detector[0], run.detector[1], run.gains, run.count);
 }
 
 // Applies the gains (or the solo), crossfades with the dry signal, writes the

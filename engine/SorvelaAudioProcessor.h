@@ -121,7 +121,7 @@ private:
     bool designsCurrent = false;
 
     // The steps of processBlock. A run is up to runLength frames of one block.
-    static constexpr int runLength = 64;
+    static constexpr int runLength = 128;
     struct Run;
     struct Channels { float* left; float* right; int frames; };
 

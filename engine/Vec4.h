@@ -277,6 +277,23 @@ inline Vec4 bitsAsFloat (Int4 a) noexcept             { Vec4 r; std::memcpy (r.x
 
 #endif
 
+// A hot loop marked with this also gets a VEX-encoded copy, picked when the
+// library loads on a processor with AVX: the same operations, so the same
+// results, without the register copies that two-operand SSE needs.
+#if SORVELA_VEC4_SSE2 && defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
+    #define SORVELA_ALSO_FOR_AVX __attribute__ ((target_clones ("avx", "default")))
+#else
+    #define SORVELA_ALSO_FOR_AVX
+#endif
+
+// For the per-sample steps of the filters: inlined into their loops whatever
+// the compiler's size estimate, as their states must stay in registers.
+#if defined(__GNUC__)
+    #define SORVELA_ALWAYS_INLINE __attribute__ ((always_inline)) inline
+#else
+    #define SORVELA_ALWAYS_INLINE inline
+#endif
+
 // Lanes of `whenTrue` where `mask` is set, of `whenFalse` elsewhere.
 inline Vec4 select (Vec4 mask, Vec4 whenTrue, Vec4 whenFalse) noexcept
 {
