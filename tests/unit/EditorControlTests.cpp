@@ -1,5 +1,6 @@
 #include "ToolkitTestSupport.h"
 
+#include "editor/BandwidthChooser.h"
 #include "editor/DynamicsTimeline.h"
 #include "editor/FreqSpanSlider.h"
 #include "editor/ParameterValueText.h"
@@ -335,4 +336,49 @@ TEST (EditorKnob, ArcGrowsWithTheValueAndDrawsWithoutArtwork)
     // No artwork: the arc only, no fallback disc.
     knob.setValue (0.5f);
     EXPECT_EQ (paintOf (knob).getPixelAt (22, 22).getAlpha(), 0);
+}
+
+//==============================================================================
+TEST (EditorBandView, GridLinesLieOnTheAnalysersScale)
+{
+    GridView grid;
+    grid.minDecibels = -80.0f;
+    grid.maxDecibels = -20.0f;
+    grid.minFrequency = 1000.0f;
+    grid.maxFrequency = 15000.0f;
+    grid.setBounds (0, 0, 376, 119);
+    const auto image = paintOf (grid);
+    const auto drawn = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 0; };
+
+    // 1k to 10k on a square-root scale, in a row clear of the level lines and labels.
+    for (int x : { 0, 100, 142, 174, 201, 224, 246, 265, 284, 301 })
+        EXPECT_TRUE (drawn (x, 60)) << "frequency line at " << x;
+    for (int x : { 50, 120, 330, 360 })
+        EXPECT_FALSE (drawn (x, 60)) << "nothing at " << x;
+
+    // -68, -56, -44 and -32 dB; -80 lies on the bottom edge and -20 is not drawn.
+    for (int y : { 95, 71, 47, 23 })
+        EXPECT_TRUE (drawn (30, y)) << "level line at " << y;
+    EXPECT_FALSE (drawn (30, 0));
+    EXPECT_FALSE (drawn (30, 60));
+}
+
+TEST (EditorBandView, PassesOnlyARealChangeOfRate)
+{
+    AnalyserFifo fifo;
+    BandwidthChooser view (fifo);
+    const auto analyserRate = [&view] { return view.analyser.getPathGenerator().getSampleRate(); };
+    const auto initial = analyserRate();
+
+    view.setSampleRate (0.0);
+    EXPECT_EQ (view.sampleRate, 0.0) << "a host that has not prepared yet changes nothing";
+    EXPECT_EQ (analyserRate(), initial);
+
+    view.setSampleRate (48000.0);
+    EXPECT_EQ (view.sampleRate, 48000.0);
+    EXPECT_EQ (analyserRate(), 48000.0);
+
+    view.setSampleRate (-1.0);
+    EXPECT_EQ (view.sampleRate, 44100.0) << "a negative rate counts as 44.1 kHz";
+    EXPECT_EQ (analyserRate(), 44100.0);
 }
