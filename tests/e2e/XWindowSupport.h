@@ -394,9 +394,13 @@ private:
                 const double t = (double) n / rate;
                 const double envelope = 0.5 + 0.5 * std::sin (twoPi * 1.3 * t);
                 const bool sibilant = std::fmod (t, 0.8) < 0.2;
-                const double noise = (double) (std::rand() % 2001 - 1000) / 1000.0;
-                const double voice = 0.3 * std::sin (twoPi * 220.0 * t) + 0.15 * std::sin (twoPi * 660.0 * t);
-                const double hiss = sibilant ? 0.25 * noise * std::sin (twoPi * 7000.0 * t) + 0.2 * std::sin (twoPi * 8000.0 * t) : 0.0;
+                double voice = 0.0;
+                for (int harmonic = 1; harmonic <= 12; ++harmonic)
+                    voice += 0.2 / harmonic * std::sin (twoPi * 180.0 * harmonic * t);
+                double hiss = 0.0;
+                if (sibilant)
+                    for (double f : { 6100.0, 6900.0, 7600.0, 8400.0, 9300.0 })
+                        hiss += 0.05 * std::sin (twoPi * f * t + (double) (std::rand() % 7) * 0.1);
                 channels[0][(size_t) i] = channels[1][(size_t) i] = (float) (envelope * voice + hiss);
             }
             host.process (channels, blockSize);
