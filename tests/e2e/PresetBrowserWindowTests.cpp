@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <strings.h>
 
@@ -80,6 +81,29 @@ protected:
 
     void click (e2e::EditorWindow& editor, std::pair<int, int> at) { editor.click (at.first, at.second); }
 
+    // Lets the host idle until the condition holds, for at most 20 s: a sanitized build
+    // beside other work answers far more slowly than a click's idle time allows.
+    static bool idleUntil (e2e::EditorWindow& editor, const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            editor.run (50);
+        }
+        return true;
+    }
+
+    bool parametersAre (const std::vector<float>& expected)
+    {
+        const auto actual = parameters();
+        for (size_t i = 0; i < actual.size() && i < expected.size(); ++i)
+            if (std::abs (actual[i] - expected[i]) > 1e-6f)
+                return false;
+        return actual.size() == expected.size();
+    }
+
     void pressKey (e2e::EditorWindow& editor, KeySym sym)
     {
         const auto code = XKeysymToKeycode (x.display, sym);
@@ -121,48 +145,65 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
 
     e2e::EditorWindow editor (x, host);
     ASSERT_TRUE (editor.opened);
+    // The window has painted once the name bar's light background shows.
+    ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
     const auto closed = editor.grab();
 
     // Open the browser by clicking the name bar; the window behind it dims.
+    const auto browserShows = [&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; };
     click (editor, nameBar);
-    const auto open = editor.grab();
-    open.writePng ("preset-browser-window.png");
-    EXPECT_GT (open.differingPixels (closed, 0, 0, 512, 204), 512 * 150) << "the browser and its plate show";
+    EXPECT_TRUE (idleUntil (editor, browserShows)) << "the browser and its plate show";
+    editor.grab().writePng ("preset-browser-window.png");
 
     // Pick a factory preset: the host sees the parameters change to the file's values.
     click (editor, categoryRow (1));
     click (editor, presetRow (1));
+    idleUntil (editor, [&] { return parametersAre (presetValues (presets[1])); });
     expectValues (parameters(), presetValues (presets[1]), "the clicked preset");
     EXPECT_GT (editor.editsOf (4).size(), 0u) << "the host is told of the change";
 
     // Step with next and previous from the name bar, the browser closed.
     click (editor, outsideTheBrowser);
-    EXPECT_LT (editor.grab().differingPixels (closed, 0, 40, 512, 164), 512 * 20) << "the browser closed";
-    click (editor, nextButton);
-    expectValues (parameters(), presetValues (presets[2]), "next");
-    editor.grab().writePng ("preset-name-bar-window.png");
-    click (editor, previousButton);
-    click (editor, previousButton);
-    expectValues (parameters(), presetValues (presets[0]), "previous twice");
+    EXPECT_TRUE (idleUntil (editor, [&] { return editor.grab().differingPixels (closed, 0, 40, 512, 164) < 512 * 20; }))
+        << "the browser closed";
+    struct Step { std::pair<int, int> button; size_t preset; const char* what; };
+    for (const auto& step : { Step { nextButton, 2, "next" }, Step { previousButton, 1, "previous" },
+                              Step { previousButton, 0, "previous again" } })
+    {
+        click (editor, step.button);
+        idleUntil (editor, [&] { return parametersAre (presetValues (presets[step.preset])); });
+        expectValues (parameters(), presetValues (presets[step.preset]), step.what);
+        if (step.preset == 2)
+            editor.grab().writePng ("preset-name-bar-window.png");
+    }
 
     // Save it under a new name typed into the save-as box.
     const auto saved = parameters();
     click (editor, nameBar);
+    ASSERT_TRUE (idleUntil (editor, browserShows));
     click (editor, saveAsButton);
+    // The right end of the box's light name field, clear of the selected name.
+    ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; }))
+        << "the save-as box shows";
     type (editor, "e2e preset");
     editor.run (200);
     editor.grab().writePng ("preset-browser-window-save-as.png");
     pressKey (editor, XK_Return);
     const auto file = userPresets() / "e2e preset.sorvelapreset";
-    ASSERT_TRUE (fs::is_regular_file (file)) << "the typed name reached the field and became the file";
+    ASSERT_TRUE (idleUntil (editor, [&] { return fs::is_regular_file (file); }))
+        << "the typed name reached the field and became the file";
     expectValues (presetValues (file), saved, "the saved file");
 
     // The new preset is shown and current in "User Presets"; delete it after confirming.
+    editor.run (300);
+    const auto beforeDelete = editor.grab();
     click (editor, presetDeleteButton (0));
+    EXPECT_TRUE (idleUntil (editor, [&] { return editor.grab().differingPixels (beforeDelete, 200, 50, 240, 110) > 5000; }))
+        << "the confirmation shows";
     editor.grab().writePng ("preset-browser-window-delete.png");
     EXPECT_TRUE (fs::exists (file)) << "nothing is deleted before the confirmation";
     click (editor, confirmDelete);
-    EXPECT_FALSE (fs::exists (file));
+    EXPECT_TRUE (idleUntil (editor, [&] { return ! fs::exists (file); }));
 }
 
 // With zenity installed JUCE runs it as the file dialogue; a stand-in on the PATH answers
@@ -193,17 +234,20 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenity)
 
     e2e::EditorWindow editor (x, host);
     ASSERT_TRUE (editor.opened);
+    ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
+    const auto closed = editor.grab();
     host.setParameter (4, 0.25f);
     const auto exportedState = parameters();
 
     const auto exported = fs::path (home.home) / "shared";
     answerWith (exported);
     click (editor, nameBar);
+    ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
     click (editor, { viewX + 23 + 325 - 34, viewY + 20 + 12 });  // Export
-    editor.run (500);
+    const auto exportedFile = fs::path (home.home) / "shared.sorvelapreset";
+    idleUntil (editor, [&] { return fs::is_regular_file (exportedFile); });
     EXPECT_NE (logText().find ("--title=Export Preset"), std::string::npos) << logText();
     EXPECT_NE (logText().find ("--save"), std::string::npos);
-    const auto exportedFile = fs::path (home.home) / "shared.sorvelapreset";
     ASSERT_TRUE (fs::is_regular_file (exportedFile)) << "written with the extension added";
     expectValues (presetValues (exportedFile), exportedState, "the exported file");
 
@@ -211,7 +255,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenity)
     fs::remove (log);
     answerWith (exportedFile);
     click (editor, { viewX + 23 + 325 - 68 - 8 - 30, viewY + 20 + 12 });  // Import
-    editor.run (500);
+    idleUntil (editor, [&] { return parametersAre (exportedState); });
     EXPECT_NE (logText().find ("--title=Import Preset"), std::string::npos) << logText();
     expectValues (parameters(), exportedState, "the imported file");
 
