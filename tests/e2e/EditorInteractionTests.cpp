@@ -56,12 +56,17 @@ TEST_F (EditorThroughTheHost, OpensCollapsedAndTheDetailsTabOpensTheSection)
     editor.click (500, 184);
     ASSERT_FALSE (editor.sizeRequests.empty()) << "the host is asked to resize";
     EXPECT_EQ (editor.sizeRequests.back(), (std::pair<int, int> (512, 335)));
-    editor.run (300);
-
     // The four small knobs' dark caps now show in the lower section.
-    const auto picture = editor.grab();
+    const std::pair<int, int> knobs[] = { { 398, 206 }, { 454, 206 }, { 398, 270 }, { 454, 270 } };
+    const auto picture = editor.grabWhen ([&] (const e2e::Picture& p)
+    {
+        for (auto [kx, ky] : knobs)
+            if (p.height != 335 || p.darkPixels (kx + 8, ky + 8, 28, 28) <= 200)
+                return false;
+        return true;
+    });
     ASSERT_EQ (picture.height, 335);
-    for (auto [kx, ky] : { std::pair { 398, 206 }, std::pair { 454, 206 }, std::pair { 398, 270 }, std::pair { 454, 270 } })
+    for (auto [kx, ky] : knobs)
         EXPECT_GT (picture.darkPixels (kx + 8, ky + 8, 28, 28), 200) << "knob at " << kx << ", " << ky;
 
     editor.click (500, 184);
@@ -97,15 +102,17 @@ TEST_F (EditorThroughTheHost, TheNameBarOpensThePresetBrowser)
 {
     e2e::EditorWindow editor (x, host);
     ASSERT_TRUE (editor.opened);
-    const auto closed = editor.grab();
+    const auto closed = editor.grabWhen ([] (const e2e::Picture& p) { return p.darkPixels (432, 64, 48, 48) > 1000; });
+    ASSERT_GT (closed.darkPixels (432, 64, 48, 48), 1000) << "the threshold knob is painted";
 
     editor.click (310, 18);
-    const auto opened = editor.grab();
+    const auto opened = editor.grabWhen ([] (const e2e::Picture& p) { return p.darkPixels (160, 60, 320, 100, 60) > 10000; });
     opened.writePng ("editor-100-presets.png");
     EXPECT_GT (opened.darkPixels (160, 60, 320, 100, 60), 10000) << "the dark browser panel covers the window";
 
     editor.click (60, 120);  // outside the panel: closes it
-    EXPECT_LT (editor.grab().differingPixels (closed, 140, 40, 360, 120), 2000);
+    const auto closedAgain = editor.grabWhen ([&] (const e2e::Picture& p) { return p.differingPixels (closed, 140, 40, 360, 120) < 2000; });
+    EXPECT_LT (closedAgain.differingPixels (closed, 140, 40, 360, 120), 2000);
 }
 
 // However fast a handle is flung into the other, the host never holds a detector band

@@ -325,6 +325,21 @@ public:
         run (450);
     }
 
+    // The plug-in paints on its own time: a picture that should show something is taken
+    // again until it does, or the time is up.
+    template <typename Condition>
+    Picture grabWhen (Condition condition, int timeoutMilliseconds = 3000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
+        auto picture = grab();
+        while (! condition (picture) && std::chrono::steady_clock::now() < end)
+        {
+            run (50);
+            picture = grab();
+        }
+        return picture;
+    }
+
     Picture grab()
     {
         Picture picture;
