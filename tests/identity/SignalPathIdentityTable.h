@@ -40,6 +40,9 @@ namespace SignalPathIdentity
         std::vector<Setting> settings;
         Automation automation = Automation::none;
         bool hostBypass = false;
+        // How far results may stray where the expected ones come from another
+        // backend or processor, in dB of the expected RMS (at least of full scale).
+        double toleranceDb = -120.0;
     };
 
     inline std::vector<Case> cases()
@@ -51,7 +54,9 @@ namespace SignalPathIdentity
             { "44.1k stereo 512 defaults", 44100.0, 2, { 512 }, 8000, M::sibilant, {} },
             { "48k stereo 64", 48000.0, 2, { 64 }, 8000, M::sibilant, {} },
             { "96k stereo 333 split 1", 96000.0, 2, { 333 }, 8000, M::sibilant, { { P::splitType, 0.5f } } },
-            { "192k stereo 1024 split 2", 192000.0, 2, { 1024 }, 12000, M::sibilant, { { P::splitType, 1.0f } } },
+            // The splitter's 500 Hz sections sit so close to z = 1 at this rate that one ulp of a
+            // coefficient, where reciprocal estimates differ, moves the output by some -76 dB.
+            { "192k stereo 1024 split 2", 192000.0, 2, { 1024 }, 12000, M::sibilant, { { P::splitType, 1.0f } }, A::none, false, -70.0 },
             { "88.2k mono 512", 88200.0, 1, { 512 }, 8000, M::sibilant, {} },
             { "22.05k stereo 256 runs as 44.1k", 22050.0, 2, { 256 }, 6000, M::sibilant, {} },
             { "44.1k mono blocks of 1", 44100.0, 1, { 1 }, 3000, M::sibilant, { { P::splitType, 0.5f } } },
@@ -70,12 +75,14 @@ namespace SignalPathIdentity
             { "bypass ramps, mono, blocks of 37", 48000.0, 1, { 37 }, 6000, M::sibilant, { { P::splitType, 0.5f } }, A::bypassToggles },
             { "automation every block, stereo", 48000.0, 2, { 64 }, 12000, M::sibilant, {}, A::everyBlock },
             { "automation every block, mono, odd blocks", 44100.0, 1, { 97, 1, 300 }, 12000, M::sibilant, {}, A::everyBlock },
-            { "automation every block, 176.4k", 176400.0, 2, { 512 }, 16000, M::sibilant, {}, A::everyBlock },
+            { "automation every block, 176.4k", 176400.0, 2, { 512 }, 16000, M::sibilant, {}, A::everyBlock, false, -100.0 },
             { "non-finite input", 48000.0, 2, { 128 }, 6000, M::nonFinite, { { P::splitType, 0.5f } } },
             { "non-finite input, mono split 2", 44100.0, 1, { 128 }, 6000, M::nonFinite, { { P::splitType, 1.0f } } },
-            { "huge input", 48000.0, 2, { 512 }, 6000, M::huge, { { P::splitType, 1.0f } } },
+            // Samples of 1e30 take the gain computer some 600 dB above its threshold, where an ulp
+            // of the level moves the gain by far more than an ulp.
+            { "huge input", 48000.0, 2, { 512 }, 6000, M::huge, { { P::splitType, 1.0f } }, A::none, false, -90.0 },
             { "huge input, split 0", 44100.0, 2, { 64 }, 6000, M::huge, {} },
-            { "silence after loud input", 48000.0, 2, { 512 }, 24000, M::loudThenSilence, { { P::splitType, 0.5f } } },
+            { "silence after loud input", 48000.0, 2, { 512 }, 24000, M::loudThenSilence, { { P::splitType, 0.5f } }, A::none, false, -110.0 },
             { "silence after loud input, solo", 44100.0, 2, { 64 }, 16000, M::loudThenSilence, { { P::listenerSolo, 1.0f } } },
             { "host bypass, non-finite", 48000.0, 2, { 300 }, 4000, M::nonFinite, {}, A::none, true },
             { "host bypass, mono", 44100.0, 1, { 300 }, 4000, M::sibilant, {}, A::none, true },

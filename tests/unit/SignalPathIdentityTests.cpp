@@ -8,8 +8,9 @@
 
 // The signal path's results over the whole table, against those recorded from
 // a reference build (written by `SorvelaBenchmarks --write-identity`). Exact
-// identity is the benchmark's check; here results may differ far below
-// hearing, as CPUs' reciprocal estimates do.
+// identity is the benchmark's check; here results may differ as far as CPUs'
+// reciprocal estimates, or the portable lanes, make them: -120 dB, or what a
+// case's own tolerance says.
 TEST (SignalPathIdentity, ResultsMatchTheRecordedTable)
 {
     std::ifstream file (SORVELA_SOURCE_DIR "/tests/identity/signal-path-identity.txt");
@@ -20,18 +21,19 @@ TEST (SignalPathIdentity, ResultsMatchTheRecordedTable)
     const auto cases = SignalPathIdentity::cases();
     ASSERT_EQ (expected.size(), cases.size());
 
-    // -120 dB RMS relative to full scale, or to the expected RMS where that is larger.
     auto rms = [] (const std::vector<double>& v) {
         double sum = 0.0;
         for (double x : v) sum += x * x;
         return v.empty() ? 0.0 : std::sqrt (sum / (double) v.size());
     };
-    auto close = [] (double a, double b) { return std::abs (a - b) <= 1.0e-6 * std::fmax (1.0, std::abs (b)); };
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
         const auto& want = expected[i];
         SCOPED_TRACE (want.name);
+        // Relative to full scale, or to the expected value where that is larger.
+        const double tolerance = std::pow (10.0, cases[i].toleranceDb / 20.0);
+        auto close = [tolerance] (double a, double b) { return std::abs (a - b) <= tolerance * std::fmax (1.0, std::abs (b)); };
         ASSERT_EQ (want.name, cases[i].name);
         const auto got = SignalPathIdentity::digestOf (cases[i], SignalPathIdentity::run (cases[i]));
 
@@ -44,7 +46,7 @@ TEST (SignalPathIdentity, ResultsMatchTheRecordedTable)
             std::vector<double> difference (a.size());
             for (size_t k = 0; k < a.size(); ++k)
                 difference[k] = a[k] - b[k];
-            EXPECT_LE (rms (difference), 1.0e-6 * std::fmax (1.0, rms (b))) << "channel " << ch;
+            EXPECT_LE (rms (difference), tolerance * std::fmax (1.0, rms (b))) << "channel " << ch;
         }
         for (size_t k = 0; k < 3; ++k)
         {
