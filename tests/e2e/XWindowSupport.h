@@ -250,6 +250,9 @@ public:
         XMapWindow (display, window);
         XSync (display, False);
         opened = host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window)) == 1;
+        // As a window manager does for the host's window: keys go to it, and to the plug-in's
+        // window inside it under the pointer, whatever the plug-in's own focus requests did.
+        XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
         run (300);
     }
 
