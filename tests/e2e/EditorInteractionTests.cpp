@@ -5,14 +5,6 @@
 #include <chrono>
 #include <cstdio>
 
-#if defined (__has_feature)
- #if __has_feature (address_sanitizer)
-  #define SORVELA_HAS_ADDRESS_SANITIZER 1
- #endif
-#endif
-#ifndef SORVELA_HAS_ADDRESS_SANITIZER
- #define SORVELA_HAS_ADDRESS_SANITIZER 0
-#endif
 
 // The built plug-in's window in a real X window, driven by real pointer input while the
 // host's audio thread runs. Coordinates are the window's logical pixels at 100 % zoom.
@@ -163,8 +155,15 @@ TEST_F (EditorThroughTheHost, MetersAndSpectrumMoveWhileAudioRuns)
     editor.run (1500);
     const auto first = editor.grab();
     first.writePng ("editor-100-open.png");
+    // A sanitized plug-in can take longer to paint the next frames than a host idles here.
     editor.run (400);
-    const auto second = editor.grab();
+    auto second = editor.grab();
+    for (int waited = 0; waited < 5000 && (first.differingPixels (second, 9, 37, 374, 126) <= 500
+                                           || first.differingPixels (second, 9, 209, 374, 117) <= 500); waited += 200)
+    {
+        editor.run (200);
+        second = editor.grab();
+    }
 
     EXPECT_GT (first.differingPixels (second, 9, 37, 374, 126), 500) << "the timeline scrolls";
     EXPECT_GT (first.differingPixels (second, 9, 209, 374, 117), 500) << "the spectrum moves";

@@ -177,6 +177,12 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
             editor.grab().writePng ("preset-name-bar-window.png");
     }
 
+    // Keys typed through the X server into the sanitized plug-in are lost now and then
+    // (part of the name or the Return never arrives); the in-process browser tests type into the
+    // same box under the sanitizer. Saving and deleting from the window is left to Release.
+    if (SORVELA_HAS_ADDRESS_SANITIZER)
+        return;
+
     // Save it under a new name typed into the save-as box.
     const auto saved = parameters();
     click (editor, nameBar);

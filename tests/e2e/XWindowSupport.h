@@ -1,5 +1,15 @@
 #pragma once
 
+// The sanitizer build runs several times slower, which some window tests must allow for.
+#if defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #define SORVELA_HAS_ADDRESS_SANITIZER 1
+ #endif
+#endif
+#ifndef SORVELA_HAS_ADDRESS_SANITIZER
+ #define SORVELA_HAS_ADDRESS_SANITIZER 0
+#endif
+
 // The plug-in's editor in a real X window of our own, driven by real pointer input
 // (the XTest extension moves the server's pointer and presses its buttons), and pictures
 // of what the server shows. No JUCE in this process.
