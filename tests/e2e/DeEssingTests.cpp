@@ -26,17 +26,6 @@ namespace
         return host;
     }
 
-    // Processes samples [from, to) of every channel in place.
-    void processRange (VstHost& host, Signal& audio, size_t from, size_t to, int blockSize)
-    {
-        Signal part;
-        for (auto& c : audio)
-            part.emplace_back (c.begin() + (long) from, c.begin() + (long) to);
-        host.process (part, blockSize);
-        for (size_t ch = 0; ch < audio.size(); ++ch)
-            std::copy (part[ch].begin(), part[ch].end(), audio[ch].begin() + (long) from);
-    }
-
     std::complex<double> dftBin (const std::vector<float>& x, size_t from, size_t length, double frequency, double rate)
     {
         std::complex<double> sum;
@@ -202,9 +191,9 @@ TEST (DeEssing, BypassCrossfadesToTheDelayedDrySignal)
         input[0][i] = input[1][i] = (float) (0.5 * std::sin (2.0 * pi * 9000.0 * (double) i / 48000.0));
 
     auto output = input;
-    processRange (*host, output, 0, switchAt, 480);
+    host->processRange (output, 0, switchAt, 480);
     host->setParameter (bypass, 1.0f);
-    processRange (*host, output, switchAt, output[0].size(), 480);
+    host->processRange (output, switchAt, output[0].size(), 480);
 
     auto dry = [&] (size_t i) { return input[0][i - latency]; };
     EXPECT_GT (std::abs (output[0][switchAt - 1] - dry (switchAt - 1)), 0.05f) << "processing was audible before";

@@ -25,17 +25,6 @@ namespace
         return host;
     }
 
-    // Processes samples [from, to) of every channel in place.
-    void processRange (VstHost& host, Signal& audio, size_t from, size_t to, int blockSize)
-    {
-        Signal part;
-        for (auto& c : audio)
-            part.emplace_back (c.begin() + (long) from, c.begin() + (long) to);
-        host.process (part, blockSize);
-        for (size_t ch = 0; ch < audio.size(); ++ch)
-            std::copy (part[ch].begin(), part[ch].end(), audio[ch].begin() + (long) from);
-    }
-
     double rms (const std::vector<float>& x, size_t from, size_t to)
     {
         double sum = 0.0;
@@ -74,11 +63,11 @@ TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBa
     auto output = input, processed = input;
     twin->process (processed, blockSize);
 
-    processRange (*host, output, 0, segment, blockSize);
+    host->processRange (output, 0, segment, blockSize);
     EXPECT_EQ (host->dispatch (effSetBypass, 0, 1), 1) << "the host's bypass was refused";
-    processRange (*host, output, segment, bypassEnd, blockSize);
+    host->processRange (output, segment, bypassEnd, blockSize);
     EXPECT_EQ (host->dispatch (effSetBypass, 0, 0), 1);
-    processRange (*host, output, bypassEnd, 3 * segment, blockSize);
+    host->processRange (output, bypassEnd, 3 * segment, blockSize);
 
     EXPECT_EQ (host->getParameter (bypassParameter), 0.0f) << "the host's bypass is not the Bypass parameter";
 

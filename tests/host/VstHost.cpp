@@ -221,6 +221,16 @@ void VstHost::suspend()
     dispatch (effMainsChanged, 0, 0);
 }
 
+void VstHost::processRange (std::vector<std::vector<float>>& channels, size_t from, size_t to, int blockSize)
+{
+    std::vector<std::vector<float>> part;
+    for (auto& c : channels)
+        part.emplace_back (c.begin() + (long) from, c.begin() + (long) to);
+    process (part, blockSize);
+    for (size_t ch = 0; ch < channels.size(); ++ch)
+        std::copy (part[ch].begin(), part[ch].end(), channels[ch].begin() + (long) from);
+}
+
 void VstHost::process (std::vector<std::vector<float>>& channels, int blockSize)
 {
     const size_t numChannels = channels.size();

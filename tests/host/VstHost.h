@@ -46,6 +46,8 @@ public:
 
     // Runs processReplacing over whole buffers in blocks of blockSize samples.
     void process (std::vector<std::vector<float>>& channels, int blockSize);
+    // Processes samples [from, to) of every channel in place.
+    void processRange (std::vector<std::vector<float>>& channels, size_t from, size_t to, int blockSize);
 
     float getParameter (int index)            { return effect->getParameter (effect, index); }
     void setParameter (int index, float v)    { effect->setParameter (effect, index, v); }
