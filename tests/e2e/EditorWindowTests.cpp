@@ -1,56 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "tests/host/VstHost.h"
+#include "tests/e2e/XWindowSupport.h"
 
 #include <X11/Xlib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace
 {
-    namespace fs = std::filesystem;
-
-    // A HOME of its own, holding a settings file with the given "Zoom" text. The file is
-    // written in the properties file's plain binary form, which the plug-in reads as well
-    // as its own compressed one.
-    struct ScopedHomeWithZoom
-    {
-        explicit ScopedHomeWithZoom (const std::string& zoom)
-        {
-            char pattern[] = "/tmp/sorvela-home-XXXXXX";
-            home = mkdtemp (pattern);
-            previousHome = std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "";
-            if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
-                previousConfig = config;
-            setenv ("HOME", home.c_str(), 1);
-            unsetenv ("XDG_CONFIG_HOME");
-
-            const auto folder = fs::path (home) / ".config/Application Support/Tessiq/Sorvela";
-            fs::create_directories (folder);
-            std::ofstream settings (folder / "Sorvela.settings", std::ios::binary);
-            const int numValues = 1;
-            settings.write ("PROP", 4);
-            settings.write (reinterpret_cast<const char*> (&numValues), 4);  // little-endian on x86_64
-            settings.write ("Zoom", 5);
-            settings.write (zoom.c_str(), (std::streamsize) zoom.size() + 1);
-        }
-
-        ~ScopedHomeWithZoom()
-        {
-            setenv ("HOME", previousHome.c_str(), 1);
-            if (! previousConfig.empty())
-                setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
-            std::error_code ignored;
-            fs::remove_all (home, ignored);
-        }
-
-        std::string home, previousHome, previousConfig;
-    };
-
     struct EditorSize { int width, height; };
 
     EditorSize editorRect (VstHost& host)
@@ -95,7 +53,7 @@ TEST (EditorWindow, OpensAtTheStoredZoomAndTellsTheHost)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::string ("stored Zoom ") + c.storedZoom);
-        ScopedHomeWithZoom home (c.storedZoom);
+        e2e::ScopedHome home (c.storedZoom);
         VstHost host (pluginUnderTest());
         ASSERT_TRUE (host.isLoaded()) << host.loadError();
 

@@ -49,6 +49,8 @@ struct ScopedHome
         char pattern[] = "/tmp/sorvela-home-XXXXXX";
         home = mkdtemp (pattern);
         previousHome = std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "";
+        if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
+            previousConfig = config;
         setenv ("HOME", home.c_str(), 1);
         unsetenv ("XDG_CONFIG_HOME");
 
@@ -57,7 +59,7 @@ struct ScopedHome
         std::ofstream settings (folder / "Sorvela.settings", std::ios::binary);
         const int numValues = 1;
         settings.write ("PROP", 4);
-        settings.write (reinterpret_cast<const char*> (&numValues), 4);
+        settings.write (reinterpret_cast<const char*> (&numValues), 4);  // little-endian on x86_64
         settings.write ("Zoom", 5);
         settings.write (zoom.c_str(), (std::streamsize) zoom.size() + 1);
     }
@@ -65,11 +67,13 @@ struct ScopedHome
     ~ScopedHome()
     {
         setenv ("HOME", previousHome.c_str(), 1);
+        if (! previousConfig.empty())
+            setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
         std::error_code ignored;
         fs::remove_all (home, ignored);
     }
 
-    std::string home, previousHome;
+    std::string home, previousHome, previousConfig;
 };
 
 // RGB pixels of a window's contents.
