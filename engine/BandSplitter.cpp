@@ -74,3 +74,69 @@ void PackedBandSplit::storeState (BandSplitter& s) const noexcept
         s.channels[ch].upperSplitB.s2 = upperSplitB[ch].s2;
     }
 }
+
+namespace
+{
+    SORVELA_ALSO_FOR_AVX
+    void splitOnFourLanes (PackedBandSplit& packedSplit, const float* left, const float* right,
+                           float* bandsLeft, float* bandsRight, int count) noexcept
+    {
+        // A local whose address never escapes: its state can stay in
+        // registers, where the float stores cannot alias it.
+        auto split = packedSplit;
+        for (int k = 0; k < count; ++k)
+        {
+            Vec4 l, r;
+            split.split (left[k], right[k], l, r);
+            l.storeUnaligned (bandsLeft + 4 * k);
+            r.storeUnaligned (bandsRight + 4 * k);
+        }
+        packedSplit = split;
+    }
+
+   #if SORVELA_HAS_VEC8
+    SplitStage<Vec8> bothChannels (const PackedBandSplit::Stage (&stages)[2]) noexcept
+    {
+        const auto& l = stages[0];
+        const auto& r = stages[1];
+        return { Vec8::fromHalves (l.b0, r.b0), Vec8::fromHalves (l.b1, r.b1), Vec8::fromHalves (l.a1, r.a1),
+                 Vec8::fromHalves (l.a2, r.a2), Vec8::fromHalves (l.s1, r.s1), Vec8::fromHalves (l.s2, r.s2) };
+    }
+
+    void storeBothChannels (const SplitStage<Vec8>& stage, PackedBandSplit::Stage (&stages)[2]) noexcept
+    {
+        stages[0].s1 = stage.s1.lowHalf();
+        stages[0].s2 = stage.s2.lowHalf();
+        stages[1].s1 = stage.s1.highHalf();
+        stages[1].s2 = stage.s2.highHalf();
+    }
+
+    SORVELA_FOR_AVX2
+    void splitOnEightLanes (PackedBandSplit& packedSplit, const float* left, const float* right,
+                            float* bandsLeft, float* bandsRight, int count) noexcept
+    {
+        auto split = packedSplit;
+        auto upperA = bothChannels (split.upperSplitA), upperB = bothChannels (split.upperSplitB);
+        for (int k = 0; k < count; ++k)
+        {
+            const auto lanes = split.lowerStages (left[k], right[k]);
+            auto bands = Vec8::fromHalves (lanes.spreadLowPair(), lanes.spreadHighPair());
+            bands = PackedBandSplit::crossover (upperB, PackedBandSplit::crossover (upperA, bands));
+            bands.storeHalves (bandsLeft + 4 * k, bandsRight + 4 * k);
+        }
+        storeBothChannels (upperA, split.upperSplitA);
+        storeBothChannels (upperB, split.upperSplitB);
+        packedSplit = split;
+    }
+   #endif
+}
+
+void splitOnWidestLanes (PackedBandSplit& split, const float* left, const float* right,
+                         float* bandsLeft, float* bandsRight, int count) noexcept
+{
+   #if SORVELA_HAS_VEC8
+    if (processorHasAvx2())
+        return splitOnEightLanes (split, left, right, bandsLeft, bandsRight, count);
+   #endif
+    splitOnFourLanes (split, left, right, bandsLeft, bandsRight, count);
+}

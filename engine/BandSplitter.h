@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/QuadBiquad.h"
+#include "engine/Vec8.h"
 
 // Four bands per channel whose sum keeps the input's magnitude: below 500 Hz,
 // 500 Hz to the low edge, low edge to high edge, above the high edge.
@@ -37,6 +38,13 @@ inline Vec4 splitFrame (BandSplitterChannel& c, float x) noexcept
     return processQuadBiquad (c.upperSplitB, lanes);
 }
 
+// One biquad stage on the lanes of V, in transposed direct form II.
+template <typename V>
+struct SplitStage
+{
+    V b0, b1, a1, a2, s1, s2;
+};
+
 // Both channels' splits in seven four-lane stages instead of ten. The low-edge
 // crossovers and the all-passes compute every lane twice in BandSplitterChannel
 // (lanes 2 and 3 repeat 0 and 1), so here the left channel takes lanes 0 and 1
@@ -44,10 +52,7 @@ inline Vec4 splitFrame (BandSplitterChannel& c, float x) noexcept
 // that b2 · x, equal to b0 · x (or to x in the all-passes), is not formed twice.
 struct PackedBandSplit
 {
-    struct Stage
-    {
-        Vec4 b0, b1, a1, a2, s1, s2;
-    };
+    using Stage = SplitStage<Vec4>;
 
     Stage lowSplitA, lowSplitB, phaseAllPass;   // (left LP, left HP, right LP, right HP) and so on
     Stage upperSplitA[2], upperSplitB[2];       // per channel, as in BandSplitterChannel
@@ -56,7 +61,8 @@ struct PackedBandSplit
     void storeState (BandSplitter& splitter) const noexcept;
 
     // Low-pass and high-pass lanes: b2 = b0.
-    SORVELA_ALWAYS_INLINE static Vec4 crossover (Stage& f, Vec4 x) noexcept
+    template <typename V>
+    SORVELA_ALWAYS_INLINE static V crossover (SplitStage<V>& f, V x) noexcept
     {
         const auto b0x = f.b0 * x;
         const auto y = b0x + f.s1;
@@ -74,14 +80,27 @@ struct PackedBandSplit
         return y;
     }
 
-    // The bands B0 to B3 of one frame, for each channel.
-    SORVELA_ALWAYS_INLINE void split (float left, float right, Vec4& bandsLeft, Vec4& bandsRight) noexcept
+    // The low-edge split and the all-passes of one frame: (left B0 + B1,
+    // left B2 + B3, right B0 + B1, right B2 + B3), as the upper stages take them.
+    SORVELA_ALWAYS_INLINE Vec4 lowerStages (float left, float right) noexcept
     {
         auto lanes = lowHalves (Vec4::broadcast (left), Vec4::broadcast (right));
         lanes = crossover (lowSplitA, lanes);
         lanes = crossover (lowSplitB, lanes);
-        lanes = allPass (phaseAllPass, lanes);
+        return allPass (phaseAllPass, lanes);
+    }
+
+    // The bands B0 to B3 of one frame, for each channel.
+    SORVELA_ALWAYS_INLINE void split (float left, float right, Vec4& bandsLeft, Vec4& bandsRight) noexcept
+    {
+        const auto lanes = lowerStages (left, right);
         bandsLeft = crossover (upperSplitB[0], crossover (upperSplitA[0], lanes.spreadLowPair()));
         bandsRight = crossover (upperSplitB[1], crossover (upperSplitA[1], lanes.spreadHighPair()));
     }
 };
+
+// Splits `count` frames: the bands B0 to B3 of frame k go to bandsLeft[4k..4k+3]
+// and bandsRight[4k..4k+3]. With AVX2 the two channels' upper stages run as
+// one eight-lane stage each, with the same results.
+void splitOnWidestLanes (PackedBandSplit& split, const float* left, const float* right,
+                         float* bandsLeft, float* bandsRight, int count) noexcept;

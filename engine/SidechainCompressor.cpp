@@ -47,3 +47,32 @@ void setReleaseMs (SidechainCompressor& c, float milliseconds) noexcept
     c.releaseTime = Vec4::broadcast (milliseconds) / Vec4::broadcast (2197.0f);
     c.releaseCoef = smoothingCoefficient (c.sampleRate, c.releaseTime);
 }
+
+namespace
+{
+    SORVELA_ALSO_FOR_AVX
+    void computeGainsOnFourLanes (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
+                                  float* gains, int frames) noexcept
+    {
+        computeGains<Vec4> (c, detectorLeft, detectorRight, gains, frames);
+    }
+
+   #if SORVELA_HAS_VEC8
+    SORVELA_FOR_AVX2
+    void computeGainsOnEightLanes (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
+                                   float* gains, int frames) noexcept
+    {
+        computeGains<Vec8> (c, detectorLeft, detectorRight, gains, frames);
+    }
+   #endif
+}
+
+void computeGainsOnWidestLanes (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
+                                float* gains, int frames) noexcept
+{
+   #if SORVELA_HAS_VEC8
+    if (processorHasAvx2())
+        return computeGainsOnEightLanes (c, detectorLeft, detectorRight, gains, frames);
+   #endif
+    computeGainsOnFourLanes (c, detectorLeft, detectorRight, gains, frames);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Vec4Math.h"
+#include "engine/Vec8.h"
 
 #include <cmath>
 
@@ -44,37 +45,47 @@ void setRatio (SidechainCompressor& c, float ratio) noexcept;
 void setAttackMs (SidechainCompressor& c, float milliseconds) noexcept;
 void setReleaseMs (SidechainCompressor& c, float milliseconds) noexcept;
 
+// The four-lane field `field` on the lanes of V (all its lanes hold one value).
+inline Vec4 onLanesOf (Vec4, Vec4 field) noexcept { return field; }
+#if SORVELA_HAS_VEC8
+SORVELA_VEC8_OPERATION Vec8 onLanesOf (Vec8, Vec4 field) noexcept { return Vec8::broadcast (field.first()); }
+#endif
+
 // Gain change in dB (0 or negative) of the static curve for a level x in dB.
-inline Vec4 staticCurveDb (const SidechainCompressor& c, Vec4 x) noexcept
+template <typename V>
+inline V staticCurveDb (const SidechainCompressor& c, V x) noexcept
 {
-    const auto kneeStart = c.threshold - c.halfKnee;
-    const auto kneeEnd = c.threshold + c.halfKnee;
-    const auto intoKnee = x - c.threshold + c.halfKnee;
-    const auto kneeGain = c.slope * (intoKnee * intoKnee) / c.doubleKnee;
-    const auto aboveGain = c.slope * (x - c.threshold);
+    const auto threshold = onLanesOf (x, c.threshold), halfKnee = onLanesOf (x, c.halfKnee), slope = onLanesOf (x, c.slope);
+    const auto kneeStart = threshold - halfKnee;
+    const auto kneeEnd = threshold + halfKnee;
+    const auto intoKnee = x - threshold + halfKnee;
+    const auto kneeGain = slope * (intoKnee * intoKnee) / onLanesOf (x, c.doubleKnee);
+    const auto aboveGain = slope * (x - threshold);
     const auto r = select (lessThan (x, kneeEnd), kneeGain, aboveGain);
     return andNot (r, lessThan (x, kneeStart));
 }
 
 // Squared gain change of the static curve for the detector pair of each lane.
-inline Vec4 squaredGainChange (const SidechainCompressor& c, Vec4 detectorLeft, Vec4 detectorRight) noexcept
+template <typename V>
+inline V squaredGainChange (const SidechainCompressor& c, V detectorLeft, V detectorRight) noexcept
 {
-    const auto mean = (abs (detectorLeft) + abs (detectorRight)) * Vec4::broadcast (0.5f);
+    const auto mean = (abs (detectorLeft) + abs (detectorRight)) * V::broadcast (0.5f);
     // Silence reads as -500 dB. Subnormal means are treated the same: they lie
     // hundreds of dB below any threshold, and the log's bit tricks need normal floats.
-    const auto audible = greaterOrEqual (mean, Vec4::broadcast (1.17549435e-38f));
+    const auto audible = greaterOrEqual (mean, V::broadcast (1.17549435e-38f));
     const auto level = select (audible,
-                               Vec4::broadcast (20.0f) * Vec4Math::log10 (mean),
-                               Vec4::broadcast (-500.0f));
+                               V::broadcast (20.0f) * Vec4Math::log10 (mean),
+                               V::broadcast (-500.0f));
     const auto r = staticCurveDb (c, level);
     return r * r;
 }
 
 // Linear gain from the smoothed square: 10^(-√s / 20).
-inline Vec4 gainFromSmoothedSquare (Vec4 smoothedSquare) noexcept
+template <typename V>
+inline V gainFromSmoothedSquare (V smoothedSquare) noexcept
 {
     const auto attenuationDb = Vec4Math::squareRoot (smoothedSquare);
-    return Vec4Math::pow10 (-attenuationDb / Vec4::broadcast (20.0f));
+    return Vec4Math::pow10 (-attenuationDb / V::broadcast (20.0f));
 }
 
 // Advances the smoothing by one frame and returns the linear gain (0 to 1) for it.
@@ -88,19 +99,22 @@ inline float computeGain (SidechainCompressor& c, float detectorLeft, float dete
 
 // computeGain for a run of consecutive frames, with the same result for every
 // frame bit for bit. The level, the curve, the square root and the exponential
-// do not depend on the frame before, so they run four frames to the lanes;
-// only the one-pole smoothing runs frame by frame. Four levels surely below
-// the knee skip the logarithm: their squared changes are exactly 0. The arrays
-// hold `frames` values, rounded up to a multiple of four (the extra lanes are
-// ignored).
+// do not depend on the frame before, so they run a group of frames to the
+// lanes of V; only the one-pole smoothing runs frame by frame. Groups whose
+// levels are all surely below the knee skip the logarithm: their squared
+// changes are exactly 0. The arrays hold `frames` values, rounded up to a
+// whole group (the extra lanes are ignored).
+template <typename V = Vec4>
 SORVELA_ALWAYS_INLINE void computeGains (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
-                          float* gains, int frames) noexcept
+                                         float* gains, int frames) noexcept
 {
-    for (int i = 0; i < frames; i += 4)
+    constexpr int group = V::lanes;
+    const auto surelyBelowKnee = onLanesOf (V::zero(), c.surelyBelowKnee);
+    for (int i = 0; i < frames; i += group)
     {
-        const auto left = Vec4::loadUnaligned (detectorLeft + i), right = Vec4::loadUnaligned (detectorRight + i);
-        const auto mean = (abs (left) + abs (right)) * Vec4::broadcast (0.5f);
-        (allLanes (lessThan (mean, c.surelyBelowKnee)) ? Vec4::zero() : squaredGainChange (c, left, right)).storeUnaligned (gains + i);
+        const auto left = V::loadUnaligned (detectorLeft + i), right = V::loadUnaligned (detectorRight + i);
+        const auto mean = (abs (left) + abs (right)) * V::broadcast (0.5f);
+        (allLanes (lessThan (mean, surelyBelowKnee)) ? V::zero() : squaredGainChange (c, left, right)).storeUnaligned (gains + i);
     }
 
     const float attack = c.attackCoef.first(), release = c.releaseCoef.first();
@@ -112,10 +126,16 @@ SORVELA_ALWAYS_INLINE void computeGains (SidechainCompressor& c, const float* de
         smoothed = coef * q + (1.0f - coef) * smoothed;
         gains[i] = smoothed;
     }
-    for (int i = frames; (i & 3) != 0; ++i)
+    for (int i = frames; i % group != 0; ++i)
         gains[i] = smoothed;
 
     c.smoothedSquare = Vec4::broadcast (smoothed);
-    for (int i = 0; i < frames; i += 4)
-        gainFromSmoothedSquare (Vec4::loadUnaligned (gains + i)).storeUnaligned (gains + i);
+    for (int i = 0; i < frames; i += group)
+        gainFromSmoothedSquare (V::loadUnaligned (gains + i)).storeUnaligned (gains + i);
 }
+
+// computeGains on the widest lanes this processor has: eight with AVX2, four
+// otherwise, with the same results. The arrays hold `frames` values, rounded
+// up to a multiple of eight.
+void computeGainsOnWidestLanes (SidechainCompressor& c, const float* detectorLeft, const float* detectorRight,
+                                float* gains, int frames) noexcept;

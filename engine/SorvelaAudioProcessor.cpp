@@ -186,7 +186,7 @@ struct SorvelaAudioProcessor::Run
     int count = 0;
     alignas (16) float input[2][runLength];
     alignas (16) float analyser[runLength];
-    // Rounded up to whole groups of four for the gain computer.
+    // Rounded up to whole groups of eight for the gain computer.
     alignas (16) float detector[2][runLength];
     alignas (16) float bands[2][4 * runLength];
     alignas (16) float band[2][runLength];
@@ -320,8 +320,8 @@ float SorvelaAudioProcessor::readInput (const Channels& io, int start, Run& run)
 
 namespace
 {
-    // The detector filters and the splitter each in a loop of their own, short
-    // enough for the processor to run several iterations at once.
+    // The detector filters in a loop of their own (the splitter has another),
+    // short enough for the processor to run several iterations at once.
     SORVELA_ALSO_FOR_AVX
     void detectFrames (BandPassPair& detectorPair, const float* left, const float* right, float sensitivity,
                        float* detectedLeft, float* detectedRight, int count) noexcept
@@ -353,28 +353,6 @@ namespace
         }
         detectorPair = detectors;
     }
-
-    SORVELA_ALSO_FOR_AVX
-    void splitFrames (PackedBandSplit& packedSplit, const float* left, const float* right,
-                      float* bandsLeft, float* bandsRight, int count) noexcept
-    {
-        auto split = packedSplit;
-        for (int k = 0; k < count; ++k)
-        {
-            Vec4 l, r;
-            split.split (left[k], right[k], l, r);
-            l.store (bandsLeft + 4 * k);
-            r.store (bandsRight + 4 * k);
-        }
-        packedSplit = split;
-    }
-
-    SORVELA_ALSO_FOR_AVX
-    void computeGainsOfRun (SidechainCompressor& compressor, const float* detectedLeft, const float* detectedRight,
-                            float* gains, int count) noexcept
-    {
-        computeGains (compressor, detectedLeft, detectedRight, gains, count);
-    }
 }
 
 // The input sum scaled by the sensitivity, delayed by the latency so that the
@@ -395,9 +373,9 @@ void SorvelaAudioProcessor::feedAnalyser (Run& run) noexcept
 void SorvelaAudioProcessor::detectAndSplit (BandPassPair& detectorPair, PackedBandSplit& packedSplit, Run& run) const noexcept
 {
     detectFrames (detectorPair, run.input[0], run.input[1], sensitivityGain, run.detector[0], run.detector[1], run.count);
-    splitFrames (packedSplit, run.input[0], run.input[1], run.bands[0], run.bands[1], run.count);
+    splitOnWidestLanes (packedSplit, run.input[0], run.input[1], run.bands[0], run.bands[1], run.count);
 
-    for (int k = run.count; (k & 3) != 0; ++k)
+    for (int k = run.count; (k & 7) != 0; ++k)
         run.detector[0][k] = run.detector[1][k] = 0.0f;
 
     // Bands B0 to B3 into the band that is turned down and the rest that passes.
@@ -442,7 +420,7 @@ void SorvelaAudioProcessor::delayBandRestAndDry (Run& run) noexcept
 // From the undelayed detector: the reduction starts a lookahead ahead of the sibilant.
 void SorvelaAudioProcessor::computeRunGains (Run& run) noexcept
 {
-    computeGainsOfRun (compressor, run.detector[0], run.detector[1], run.gains, run.count);
+    computeGainsOnWidestLanes (compressor, run.detector[0], run.detector[1], run.gains, run.count);
 }
 
 // Applies the gains (or the solo), crossfades with the dry signal, writes the

@@ -44,6 +44,8 @@ struct Vec4
 {
     __m128 v;
 
+    static constexpr int lanes = 4;
+
     static Vec4 broadcast (float x) noexcept              { return { _mm_set1_ps (x) }; }
     static Vec4 zero() noexcept                           { return { _mm_setzero_ps() }; }
     static Vec4 fromLanes (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
@@ -56,9 +58,9 @@ struct Vec4
     float first() const noexcept                          { return _mm_cvtss_f32 (v); }
     float lane (int index) const noexcept
     {
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, v);
-        return lanes[(unsigned) index & 3u];
+        alignas (16) float values[4];
+        _mm_store_ps (values, v);
+        return values[(unsigned) index & 3u];
     }
 
     friend Vec4 operator+ (Vec4 a, Vec4 b) noexcept       { return { _mm_add_ps (a.v, b.v) }; }
@@ -171,6 +173,8 @@ struct Int4
 struct Vec4
 {
     alignas (16) float x[4];
+
+    static constexpr int lanes = 4;
 
     static Vec4 broadcast (float s) noexcept              { return { { s, s, s, s } }; }
     static Vec4 zero() noexcept                           { return broadcast (0.0f); }

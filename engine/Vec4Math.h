@@ -6,25 +6,37 @@
 // reciprocals and inverse square roots start from the hardware estimate and
 // take two Newton-Raphson steps, which brings the 12-bit estimate to full
 // single precision.
+//
+// All but sinCos are written once for any lane type with Vec4's operations
+// (Vec4, or Vec8 where the processor has it): per lane the same arithmetic,
+// so the same results.
 
 #include "engine/Vec4.h"
 
+#include <utility>
+
 namespace Vec4Math
 {
+    // The integer lanes that go with a float lane type.
+    template <typename V>
+    using IntLanes = decltype (bitsAsInt (std::declval<V>()));
+
     // Newton steps written as r + r·(1 - a·r): the correction is formed from the
     // small residual, so 1/1 comes out as exactly 1.
-    inline Vec4 reciprocal (Vec4 a) noexcept
+    template <typename V>
+    inline V reciprocal (V a) noexcept
     {
-        const auto one = Vec4::broadcast (1.0f);
+        const auto one = V::broadcast (1.0f);
         auto r = reciprocalEstimate (a);
         r = r + r * (one - a * r);
         r = r + r * (one - a * r);
         return r;
     }
 
-    inline Vec4 inverseSqrt (Vec4 a) noexcept
+    template <typename V>
+    inline V inverseSqrt (V a) noexcept
     {
-        const auto half = Vec4::broadcast (0.5f);
+        const auto half = V::broadcast (0.5f);
         const auto halfA = a * half;
         auto r = inverseSqrtEstimate (a);
         r = r + r * (half - halfA * r * r);
@@ -33,81 +45,87 @@ namespace Vec4Math
     }
 
     // a · (1/√a); lanes that are 0 (or negative) give exactly 0 rather than 0 · ∞.
-    inline Vec4 squareRoot (Vec4 a) noexcept
+    template <typename V>
+    inline V squareRoot (V a) noexcept
     {
-        return greaterThan (a, Vec4::zero()) & (a * inverseSqrt (a));
+        return greaterThan (a, V::zero()) & (a * inverseSqrt (a));
     }
 
     // floor for lanes within the int32 range.
-    inline Vec4 floor (Vec4 a) noexcept
+    template <typename V>
+    inline V floor (V a) noexcept
     {
         const auto truncated = toFloat (truncateToInt (a));
-        return truncated - (greaterThan (truncated, a) & Vec4::broadcast (1.0f));
+        return truncated - (greaterThan (truncated, a) & V::broadcast (1.0f));
     }
 
     // Natural logarithm for positive, normal lanes.
-    inline Vec4 log (Vec4 x) noexcept
+    template <typename V>
+    inline V log (V x) noexcept
     {
         const auto bits = bitsAsInt (x);
         // x = m · 2^e with m in [0.5, 1)
-        auto exponent = toFloat (bits.shiftedRightLogical<23>() - Int4::broadcast (126));
-        const auto mantissa = bitsAsFloat ((bits & Int4::broadcast (0x007FFFFF)) | Int4::broadcast (0x3F000000));
+        auto exponent = toFloat (bits.template shiftedRightLogical<23>() - IntLanes<V>::broadcast (126));
+        const auto mantissa = bitsAsFloat ((bits & IntLanes<V>::broadcast (0x007FFFFF)) | IntLanes<V>::broadcast (0x3F000000));
 
         // Centre the polynomial's argument on 1: below √½ use 2m - 1 and one less in the exponent.
-        const auto belowRootHalf = lessThan (mantissa, Vec4::broadcast (0.707106781186547524f));
-        exponent = exponent - (belowRootHalf & Vec4::broadcast (1.0f));
-        const auto t = (mantissa - Vec4::broadcast (1.0f)) + (belowRootHalf & mantissa);
+        const auto belowRootHalf = lessThan (mantissa, V::broadcast (0.707106781186547524f));
+        exponent = exponent - (belowRootHalf & V::broadcast (1.0f));
+        const auto t = (mantissa - V::broadcast (1.0f)) + (belowRootHalf & mantissa);
 
         const auto z = t * t;
-        auto y = Vec4::broadcast (7.0376836292e-2f);
-        y = y * t + Vec4::broadcast (-1.1514610310e-1f);
-        y = y * t + Vec4::broadcast (1.1676998740e-1f);
-        y = y * t + Vec4::broadcast (-1.2420140846e-1f);
-        y = y * t + Vec4::broadcast (1.4249322787e-1f);
-        y = y * t + Vec4::broadcast (-1.6668057665e-1f);
-        y = y * t + Vec4::broadcast (2.0000714765e-1f);
-        y = y * t + Vec4::broadcast (-2.4999993993e-1f);
-        y = y * t + Vec4::broadcast (3.3333331174e-1f);
+        auto y = V::broadcast (7.0376836292e-2f);
+        y = y * t + V::broadcast (-1.1514610310e-1f);
+        y = y * t + V::broadcast (1.1676998740e-1f);
+        y = y * t + V::broadcast (-1.2420140846e-1f);
+        y = y * t + V::broadcast (1.4249322787e-1f);
+        y = y * t + V::broadcast (-1.6668057665e-1f);
+        y = y * t + V::broadcast (2.0000714765e-1f);
+        y = y * t + V::broadcast (-2.4999993993e-1f);
+        y = y * t + V::broadcast (3.3333331174e-1f);
         y = y * t * z;
 
         // ln 2 split in two so that exponent · ln 2 adds without rounding loss.
-        y = y + exponent * Vec4::broadcast (-2.12194440e-4f);
-        y = y - Vec4::broadcast (0.5f) * z;
-        return (t + y) + exponent * Vec4::broadcast (0.693359375f);
+        y = y + exponent * V::broadcast (-2.12194440e-4f);
+        y = y - V::broadcast (0.5f) * z;
+        return (t + y) + exponent * V::broadcast (0.693359375f);
     }
 
-    inline Vec4 exp (Vec4 x) noexcept
+    template <typename V>
+    inline V exp (V x) noexcept
     {
-        x = min (max (x, Vec4::broadcast (-88.3762589f)), Vec4::broadcast (88.3762589f));
+        x = min (max (x, V::broadcast (-88.3762589f)), V::broadcast (88.3762589f));
 
         // x = n ln 2 + r with |r| ≤ ½ ln 2; n stays below 128 so 2^n is a normal float.
-        auto n = floor (x * Vec4::broadcast (1.44269504088896341f) + Vec4::broadcast (0.5f));
-        n = min (n, Vec4::broadcast (127.0f));
-        x = x - n * Vec4::broadcast (0.693359375f);
-        x = x - n * Vec4::broadcast (-2.12194440e-4f);
+        auto n = floor (x * V::broadcast (1.44269504088896341f) + V::broadcast (0.5f));
+        n = min (n, V::broadcast (127.0f));
+        x = x - n * V::broadcast (0.693359375f);
+        x = x - n * V::broadcast (-2.12194440e-4f);
 
         const auto z = x * x;
-        auto y = Vec4::broadcast (1.9875691500e-4f);
-        y = y * x + Vec4::broadcast (1.3981999507e-3f);
-        y = y * x + Vec4::broadcast (8.3334519073e-3f);
-        y = y * x + Vec4::broadcast (4.1665795894e-2f);
-        y = y * x + Vec4::broadcast (1.6666665459e-1f);
-        y = y * x + Vec4::broadcast (5.0000001201e-1f);
-        y = y * z + x + Vec4::broadcast (1.0f);
+        auto y = V::broadcast (1.9875691500e-4f);
+        y = y * x + V::broadcast (1.3981999507e-3f);
+        y = y * x + V::broadcast (8.3334519073e-3f);
+        y = y * x + V::broadcast (4.1665795894e-2f);
+        y = y * x + V::broadcast (1.6666665459e-1f);
+        y = y * x + V::broadcast (5.0000001201e-1f);
+        y = y * z + x + V::broadcast (1.0f);
 
         // n = -127 builds the bit pattern of +0, which is what e^x rounds to there.
-        const auto twoToN = bitsAsFloat ((truncateToInt (n) + Int4::broadcast (127)).shiftedLeft<23>());
+        const auto twoToN = bitsAsFloat ((truncateToInt (n) + IntLanes<V>::broadcast (127)).template shiftedLeft<23>());
         return y * twoToN;
     }
 
-    inline Vec4 log10 (Vec4 x) noexcept
+    template <typename V>
+    inline V log10 (V x) noexcept
     {
-        return log (x) / Vec4::broadcast (2.30258509299404568402f);
+        return log (x) / V::broadcast (2.30258509299404568402f);
     }
 
-    inline Vec4 pow10 (Vec4 y) noexcept
+    template <typename V>
+    inline V pow10 (V y) noexcept
     {
-        return exp (y * Vec4::broadcast (2.30258509299404568402f));
+        return exp (y * V::broadcast (2.30258509299404568402f));
     }
 
     struct SinCos { Vec4 sin, cos; };

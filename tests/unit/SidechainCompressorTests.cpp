@@ -122,24 +122,39 @@ TEST (SidechainCompressor, RestingAndNeutralSettingsGiveExactlyUnityGain)
 
 TEST (SidechainCompressor, GroupsOfFramesGiveTheSameGainsAsFrameByFrame)
 {
-    auto single = compressorAt (-40.0f, 8.0f, 1.0f, 20.0f);
-    auto grouped = single;
+    using Compute = void (*) (SidechainCompressor&, const float*, const float*, float*, int);
+    struct Variant { const char* lanes; Compute compute; };
+    // The widest lanes are eight on a processor with AVX2, and must agree bit for bit.
+    const Variant variants[] = { { "four", computeGains<Vec4> }, { "widest", computeGainsOnWidestLanes } };
+
     float detector[4000];
     for (int i = 0; i < 4000; ++i)
         detector[i] = (i / 500) % 2 == 0 ? 0.5f * std::sin (0.7f * (float) i) : 0.001f * (float) (i % 7);
+    // Silence, subnormal and huge levels among the ordinary ones.
+    for (int i : { 1001, 1002, 1003, 2500, 3001 })
+        detector[i] = 0.0f;
+    detector[1500] = 1.0e-40f;
+    detector[2001] = 1.0e30f;
 
-    // Runs of 1 to 67 frames, including lengths that are not multiples of four.
-    for (int start = 0, group = 1; start < 4000 - 68; start += group, group = group % 67 + 1)
+    for (const auto& variant : variants)
     {
-        alignas (16) float left[68], right[68], gains[68];
-        for (int k = 0; k < 68; ++k)
+        SCOPED_TRACE (variant.lanes);
+        auto single = compressorAt (-40.0f, 8.0f, 1.0f, 20.0f);
+        auto grouped = single;
+
+        // Runs of 1 to 67 frames, including lengths that are not whole groups.
+        for (int start = 0, group = 1; start < 4000 - 72; start += group, group = group % 67 + 1)
         {
-            left[k] = detector[start + k];
-            right[k] = -0.5f * detector[start + k];
+            alignas (32) float left[72], right[72], gains[72];
+            for (int k = 0; k < 72; ++k)
+            {
+                left[k] = detector[start + k];
+                right[k] = -0.5f * detector[start + k];
+            }
+            variant.compute (grouped, left, right, gains, group);
+            for (int k = 0; k < group; ++k)
+                ASSERT_EQ (gains[k], computeGain (single, left[k], right[k])) << "frame " << start + k;
+            ASSERT_EQ (grouped.smoothedSquare.first(), single.smoothedSquare.first());
         }
-        computeGains (grouped, left, right, gains, group);
-        for (int k = 0; k < group; ++k)
-            ASSERT_EQ (gains[k], computeGain (single, left[k], right[k])) << "frame " << start + k;
-        ASSERT_EQ (grouped.smoothedSquare.first(), single.smoothedSquare.first());
     }
 }

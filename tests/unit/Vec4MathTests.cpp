@@ -31,14 +31,14 @@ namespace
 TEST (Vec4Math, ApproximationsStayWithinAFewUlpsOfTheExactFunctions)
 {
     const Case cases[] = {
-        { "reciprocal",  Vec4Math::reciprocal,  [] (double x) { return 1.0 / x; },        1.0e-3, 1.0e4,  2.0, 0.0 },
-        { "inverseSqrt", Vec4Math::inverseSqrt, [] (double x) { return 1.0 / std::sqrt (x); }, 1.0e-3, 1.0e4, 2.0, 0.0 },
-        { "squareRoot",  Vec4Math::squareRoot,  [] (double x) { return std::sqrt (x); },  1.0e-3, 1.0e5,  2.0, 0.0 },
-        { "log",         Vec4Math::log,         [] (double x) { return std::log (x); },   1.0e-30, 1.0e30, 3.0, 1.0e-7 },
-        { "log near 1",  Vec4Math::log,         [] (double x) { return std::log (x); },   0.5, 2.0,        3.0, 1.0e-7 },
-        { "exp",         Vec4Math::exp,         [] (double x) { return std::exp (x); },   -80.0, 80.0,     3.0, 0.0 },
+        { "reciprocal",  Vec4Math::reciprocal<Vec4>,  [] (double x) { return 1.0 / x; },        1.0e-3, 1.0e4,  2.0, 0.0 },
+        { "inverseSqrt", Vec4Math::inverseSqrt<Vec4>, [] (double x) { return 1.0 / std::sqrt (x); }, 1.0e-3, 1.0e4, 2.0, 0.0 },
+        { "squareRoot",  Vec4Math::squareRoot<Vec4>,  [] (double x) { return std::sqrt (x); },  1.0e-3, 1.0e5,  2.0, 0.0 },
+        { "log",         Vec4Math::log<Vec4>,         [] (double x) { return std::log (x); },   1.0e-30, 1.0e30, 3.0, 1.0e-7 },
+        { "log near 1",  Vec4Math::log<Vec4>,         [] (double x) { return std::log (x); },   0.5, 2.0,        3.0, 1.0e-7 },
+        { "exp",         Vec4Math::exp<Vec4>,         [] (double x) { return std::exp (x); },   -80.0, 80.0,     3.0, 0.0 },
         // 10^y = e^(y ln 10): the rounding of y ln 10 grows with |y|; the signal path uses y from about -4 to 0.
-        { "pow10",       Vec4Math::pow10,       [] (double x) { return std::pow (10.0, x); }, -5.0, 1.0, 12.0, 0.0 },
+        { "pow10",       Vec4Math::pow10<Vec4>,       [] (double x) { return std::pow (10.0, x); }, -5.0, 1.0, 12.0, 0.0 },
         { "sin",         [] (Vec4 x) { return Vec4Math::sinCos (x).sin; }, [] (double x) { return std::sin (x); }, -8.0, 8.0, 3.0, 1.0e-7 },
         { "cos",         [] (Vec4 x) { return Vec4Math::sinCos (x).cos; }, [] (double x) { return std::cos (x); }, -8.0, 8.0, 3.0, 1.0e-7 },
     };
