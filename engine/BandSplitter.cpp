@@ -95,7 +95,7 @@ namespace
     }
 
    #if SORVELA_HAS_VEC8
-    SplitStage<Vec8> bothChannels (const PackedBandSplit::Stage (&stages)[2]) noexcept
+    SORVELA_VEC8_OPERATION SplitStage<Vec8> bothChannels (const PackedBandSplit::Stage (&stages)[2]) noexcept
     {
         const auto& l = stages[0];
         const auto& r = stages[1];
@@ -103,7 +103,7 @@ namespace
                  Vec8::fromHalves (l.a2, r.a2), Vec8::fromHalves (l.s1, r.s1), Vec8::fromHalves (l.s2, r.s2) };
     }
 
-    void storeBothChannels (const SplitStage<Vec8>& stage, PackedBandSplit::Stage (&stages)[2]) noexcept
+    SORVELA_VEC8_OPERATION void storeBothChannels (const SplitStage<Vec8>& stage, PackedBandSplit::Stage (&stages)[2]) noexcept
     {
         stages[0].s1 = stage.s1.lowHalf();
         stages[0].s2 = stage.s2.lowHalf();

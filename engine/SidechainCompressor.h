@@ -53,7 +53,7 @@ SORVELA_VEC8_OPERATION Vec8 onLanesOf (Vec8, Vec4 field) noexcept { return Vec8:
 
 // Gain change in dB (0 or negative) of the static curve for a level x in dB.
 template <typename V>
-inline V staticCurveDb (const SidechainCompressor& c, V x) noexcept
+SORVELA_ALWAYS_INLINE V staticCurveDb (const SidechainCompressor& c, V x) noexcept
 {
     const auto threshold = onLanesOf (x, c.threshold), halfKnee = onLanesOf (x, c.halfKnee), slope = onLanesOf (x, c.slope);
     const auto kneeStart = threshold - halfKnee;
@@ -67,7 +67,7 @@ inline V staticCurveDb (const SidechainCompressor& c, V x) noexcept
 
 // Squared gain change of the static curve for the detector pair of each lane.
 template <typename V>
-inline V squaredGainChange (const SidechainCompressor& c, V detectorLeft, V detectorRight) noexcept
+SORVELA_ALWAYS_INLINE V squaredGainChange (const SidechainCompressor& c, V detectorLeft, V detectorRight) noexcept
 {
     const auto mean = (abs (detectorLeft) + abs (detectorRight)) * V::broadcast (0.5f);
     // Silence reads as -500 dB. Subnormal means are treated the same: they lie
@@ -82,7 +82,7 @@ inline V squaredGainChange (const SidechainCompressor& c, V detectorLeft, V dete
 
 // Linear gain from the smoothed square: 10^(-√s / 20).
 template <typename V>
-inline V gainFromSmoothedSquare (V smoothedSquare) noexcept
+SORVELA_ALWAYS_INLINE V gainFromSmoothedSquare (V smoothedSquare) noexcept
 {
     const auto attenuationDb = Vec4Math::squareRoot (smoothedSquare);
     return Vec4Math::pow10 (-attenuationDb / V::broadcast (20.0f));

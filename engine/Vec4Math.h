@@ -9,7 +9,8 @@
 //
 // All but sinCos are written once for any lane type with Vec4's operations
 // (Vec4, or Vec8 where the processor has it): per lane the same arithmetic,
-// so the same results.
+// so the same results. They are always inlined, so that on eight lanes they
+// become part of their AVX2 caller even in an unoptimised build.
 
 #include "engine/Vec4.h"
 
@@ -24,7 +25,7 @@ namespace Vec4Math
     // Newton steps written as r + r·(1 - a·r): the correction is formed from the
     // small residual, so 1/1 comes out as exactly 1.
     template <typename V>
-    inline V reciprocal (V a) noexcept
+    SORVELA_ALWAYS_INLINE V reciprocal (V a) noexcept
     {
         const auto one = V::broadcast (1.0f);
         auto r = reciprocalEstimate (a);
@@ -34,7 +35,7 @@ namespace Vec4Math
     }
 
     template <typename V>
-    inline V inverseSqrt (V a) noexcept
+    SORVELA_ALWAYS_INLINE V inverseSqrt (V a) noexcept
     {
         const auto half = V::broadcast (0.5f);
         const auto halfA = a * half;
@@ -46,14 +47,14 @@ namespace Vec4Math
 
     // a · (1/√a); lanes that are 0 (or negative) give exactly 0 rather than 0 · ∞.
     template <typename V>
-    inline V squareRoot (V a) noexcept
+    SORVELA_ALWAYS_INLINE V squareRoot (V a) noexcept
     {
         return greaterThan (a, V::zero()) & (a * inverseSqrt (a));
     }
 
     // floor for lanes within the int32 range.
     template <typename V>
-    inline V floor (V a) noexcept
+    SORVELA_ALWAYS_INLINE V floor (V a) noexcept
     {
         const auto truncated = toFloat (truncateToInt (a));
         return truncated - (greaterThan (truncated, a) & V::broadcast (1.0f));
@@ -61,7 +62,7 @@ namespace Vec4Math
 
     // Natural logarithm for positive, normal lanes.
     template <typename V>
-    inline V log (V x) noexcept
+    SORVELA_ALWAYS_INLINE V log (V x) noexcept
     {
         const auto bits = bitsAsInt (x);
         // x = m · 2^e with m in [0.5, 1)
@@ -92,7 +93,7 @@ namespace Vec4Math
     }
 
     template <typename V>
-    inline V exp (V x) noexcept
+    SORVELA_ALWAYS_INLINE V exp (V x) noexcept
     {
         x = min (max (x, V::broadcast (-88.3762589f)), V::broadcast (88.3762589f));
 
@@ -117,13 +118,13 @@ namespace Vec4Math
     }
 
     template <typename V>
-    inline V log10 (V x) noexcept
+    SORVELA_ALWAYS_INLINE V log10 (V x) noexcept
     {
         return log (x) / V::broadcast (2.30258509299404568402f);
     }
 
     template <typename V>
-    inline V pow10 (V y) noexcept
+    SORVELA_ALWAYS_INLINE V pow10 (V y) noexcept
     {
         return exp (y * V::broadcast (2.30258509299404568402f));
     }

@@ -23,6 +23,11 @@
 // function marked SORVELA_FOR_AVX2; `flatten` pulls in the generic formulas
 // between them, so none of it stays a call. No FMA: products and sums must
 // round as they do on four lanes.
+//
+// Eight-lane values may only pass between functions that both have AVX2
+// (marked SORVELA_VEC8_OPERATION or SORVELA_FOR_AVX2), or into an always-inline
+// template: elsewhere they are passed in memory, and an unoptimised build,
+// which does not flatten, would mix the two conventions.
 #define SORVELA_VEC8_OPERATION __attribute__ ((target ("avx2"))) inline
 #define SORVELA_FOR_AVX2 __attribute__ ((target ("avx2"), flatten))
 
