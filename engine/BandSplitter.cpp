@@ -75,25 +75,25 @@ void PackedBandSplit::storeState (BandSplitter& s) const noexcept
     }
 }
 
+SORVELA_ALSO_FOR_AVX
+void splitOnFourLanes (PackedBandSplit& packedSplit, const float* left, const float* right,
+                       float* bandsLeft, float* bandsRight, int count) noexcept
+{
+    // A local whose address never escapes: its state can stay in registers,
+    // where the float stores cannot alias it.
+    auto split = packedSplit;
+    for (int k = 0; k < count; ++k)
+    {
+        Vec4 l, r;
+        split.split (left[k], right[k], l, r);
+        l.storeUnaligned (bandsLeft + 4 * k);
+        r.storeUnaligned (bandsRight + 4 * k);
+    }
+    packedSplit = split;
+}
+
 namespace
 {
-    SORVELA_ALSO_FOR_AVX
-    void splitOnFourLanes (PackedBandSplit& packedSplit, const float* left, const float* right,
-                           float* bandsLeft, float* bandsRight, int count) noexcept
-    {
-        // A local whose address never escapes: its state can stay in
-        // registers, where the float stores cannot alias it.
-        auto split = packedSplit;
-        for (int k = 0; k < count; ++k)
-        {
-            Vec4 l, r;
-            split.split (left[k], right[k], l, r);
-            l.storeUnaligned (bandsLeft + 4 * k);
-            r.storeUnaligned (bandsRight + 4 * k);
-        }
-        packedSplit = split;
-    }
-
    #if SORVELA_HAS_VEC8
     SORVELA_VEC8_OPERATION SplitStage<Vec8> bothChannels (const PackedBandSplit::Stage (&stages)[2]) noexcept
     {

@@ -100,7 +100,9 @@ struct PackedBandSplit
 };
 
 // Splits `count` frames: the bands B0 to B3 of frame k go to bandsLeft[4k..4k+3]
-// and bandsRight[4k..4k+3]. With AVX2 the two channels' upper stages run as
-// one eight-lane stage each, with the same results.
+// and bandsRight[4k..4k+3]. On the widest lanes, with AVX2 the two channels'
+// upper stages run as one eight-lane stage each, with the same results.
+void splitOnFourLanes (PackedBandSplit& split, const float* left, const float* right,
+                       float* bandsLeft, float* bandsRight, int count) noexcept;
 void splitOnWidestLanes (PackedBandSplit& split, const float* left, const float* right,
                          float* bandsLeft, float* bandsRight, int count) noexcept;

@@ -4,6 +4,7 @@
 #include "tests/unit/DspTestSupport.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -137,41 +138,57 @@ TEST (BandSplitter, CrossedEdgesAreInvalidAndRedesignKeepsState)
                 ASSERT_EQ (stage->s1.lane (lane) + stage->s2.lane (lane), 0.0f);
 }
 
-// The packed split (on eight lanes where the processor has AVX2) against each
-// channel's own ten stages, bit for bit, over runs of several lengths and a
-// redesign between them; the states it stores back must carry on the same.
+namespace
+{
+    using SplitRun = void (*) (PackedBandSplit&, const float*, const float*, float*, float*, int);
+
+    // Runs of several lengths, with a redesign between them, against each
+    // channel's own ten stages; the states stored back must carry on the same.
+    void expectEachChannelsOwnBands (SplitRun splitRun)
+    {
+        auto reference = designedSplitter (3000.0f, 9000.0f, 48000.0f);
+        auto packed = reference;
+
+        int frame = 0;
+        for (const int count : { 1, 7, 128, 3, 64 })
+        {
+            if (count == 3)
+            {
+                designBandSplit (reference, 5000.0f, 12000.0f, 48000.0f);
+                designBandSplit (packed, 5000.0f, 12000.0f, 48000.0f);
+            }
+
+            float left[128], right[128], bandsLeft[4 * 128], bandsRight[4 * 128];
+            for (int k = 0; k < count; ++k, ++frame)
+            {
+                left[k] = 0.5f * std::sin (0.31f * (float) frame) + (frame % 17 == 0 ? 0.25f : 0.0f);
+                right[k] = 0.4f * std::sin (1.7f * (float) frame);
+            }
+
+            PackedBandSplit split (packed);
+            splitRun (split, left, right, bandsLeft, bandsRight, count);
+            split.storeState (packed);
+
+            for (int k = 0; k < count; ++k)
+            {
+                const Vec4 expected[2] = { splitFrame (reference.channels[0], left[k]), splitFrame (reference.channels[1], right[k]) };
+                const float* bands[2] = { bandsLeft + 4 * k, bandsRight + 4 * k };
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int lane = 0; lane < 4; ++lane)
+                        ASSERT_EQ (bands[ch][lane], expected[ch].lane (lane)) << "run of " << count << ", frame " << k << ", channel " << ch;
+            }
+        }
+    }
+}
+
+// The packed split, on four lanes and on the widest (eight where the processor
+// has AVX2), gives each channel's bands bit for bit.
 TEST (BandSplitter, PackedSplitGivesEachChannelsOwnBandsBitForBit)
 {
-    auto reference = designedSplitter (3000.0f, 9000.0f, 48000.0f);
-    auto packed = reference;
-
-    int frame = 0;
-    for (const int count : { 1, 7, 128, 3, 64 })
+    for (const auto& [lanes, splitRun] : { std::pair<const char*, SplitRun> { "four", splitOnFourLanes },
+                                           std::pair<const char*, SplitRun> { "widest", splitOnWidestLanes } })
     {
-        if (count == 3)
-        {
-            designBandSplit (reference, 5000.0f, 12000.0f, 48000.0f);
-            designBandSplit (packed, 5000.0f, 12000.0f, 48000.0f);
-        }
-
-        float left[128], right[128], bandsLeft[4 * 128], bandsRight[4 * 128];
-        for (int k = 0; k < count; ++k, ++frame)
-        {
-            left[k] = 0.5f * std::sin (0.31f * (float) frame) + (frame % 17 == 0 ? 0.25f : 0.0f);
-            right[k] = 0.4f * std::sin (1.7f * (float) frame);
-        }
-
-        PackedBandSplit split (packed);
-        splitOnWidestLanes (split, left, right, bandsLeft, bandsRight, count);
-        split.storeState (packed);
-
-        for (int k = 0; k < count; ++k)
-        {
-            const Vec4 expected[2] = { splitFrame (reference.channels[0], left[k]), splitFrame (reference.channels[1], right[k]) };
-            const float* bands[2] = { bandsLeft + 4 * k, bandsRight + 4 * k };
-            for (int ch = 0; ch < 2; ++ch)
-                for (int lane = 0; lane < 4; ++lane)
-                    ASSERT_EQ (bands[ch][lane], expected[ch].lane (lane)) << "run of " << count << ", frame " << k << ", channel " << ch;
-        }
+        SCOPED_TRACE (lanes);
+        expectEachChannelsOwnBands (splitRun);
     }
 }

@@ -235,9 +235,13 @@ TEST_F (PresetLibraryTest, NextAndPreviousPresetsStepOverEmptyCategories)
         EXPECT_EQ (library->hasNextPreset(), c.next.has_value());
         EXPECT_EQ (library->hasPreviousPreset(), c.previous.has_value());
         if (c.next && next)
+        {
             EXPECT_EQ (std::make_pair (next->categoryIndex, next->index), *c.next);
+        }
         if (c.previous && previous)
+        {
             EXPECT_EQ (std::make_pair (previous->categoryIndex, previous->index), *c.previous);
+        }
 
         library->current.valid = false;
         EXPECT_FALSE (library->hasNextPreset());
