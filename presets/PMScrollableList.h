@@ -37,10 +37,10 @@ public:
         getVerticalScrollBar().setLookAndFeel (&scrollerLookAndFeel);
 
         // On the bar's own look-and-feel, not the process-wide default one.
-        auto& lookAndFeel = scrollerLookAndFeel;
-        lookAndFeel.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0x00000000));
-        lookAndFeel.setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff4e4e4e));
-        lookAndFeel.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffcccccc));
+        auto& barLookAndFeel = scrollerLookAndFeel;
+        barLookAndFeel.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0x00000000));
+        barLookAndFeel.setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff4e4e4e));
+        barLookAndFeel.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffcccccc));
     }
 
     void resized() override
