@@ -75,25 +75,26 @@ void PackedBandSplit::storeState (BandSplitter& s) const noexcept
     }
 }
 
-SORVELA_ALSO_FOR_AVX
-void splitOnFourLanes (PackedBandSplit& packedSplit, const float* left, const float* right,
-                       float* bandsLeft, float* bandsRight, int count) noexcept
-{
-    // A local whose address never escapes: its state can stay in registers,
-    // where the float stores cannot alias it.
-    auto split = packedSplit;
-    for (int k = 0; k < count; ++k)
-    {
-        Vec4 l, r;
-        split.split (left[k], right[k], l, r);
-        l.storeUnaligned (bandsLeft + 4 * k);
-        r.storeUnaligned (bandsRight + 4 * k);
-    }
-    packedSplit = split;
-}
-
 namespace
 {
+    // Internal: clang exports no symbol for a function with clones.
+    SORVELA_ALSO_FOR_AVX
+    void splitFramesOnFourLanes (PackedBandSplit& packedSplit, const float* left, const float* right,
+                                 float* bandsLeft, float* bandsRight, int count) noexcept
+    {
+        // A local whose address never escapes: its state can stay in
+        // registers, where the float stores cannot alias it.
+        auto split = packedSplit;
+        for (int k = 0; k < count; ++k)
+        {
+            Vec4 l, r;
+            split.split (left[k], right[k], l, r);
+            l.storeUnaligned (bandsLeft + 4 * k);
+            r.storeUnaligned (bandsRight + 4 * k);
+        }
+        packedSplit = split;
+    }
+
    #if SORVELA_HAS_VEC8
     SORVELA_VEC8_OPERATION SplitStage<Vec8> bothChannels (const PackedBandSplit::Stage (&stages)[2]) noexcept
     {
@@ -131,6 +132,12 @@ namespace
    #endif
 }
 
+void splitOnFourLanes (PackedBandSplit& split, const float* left, const float* right,
+                       float* bandsLeft, float* bandsRight, int count) noexcept
+{
+    splitFramesOnFourLanes (split, left, right, bandsLeft, bandsRight, count);
+}
+
 void splitOnWidestLanes (PackedBandSplit& split, const float* left, const float* right,
                          float* bandsLeft, float* bandsRight, int count) noexcept
 {
@@ -138,5 +145,5 @@ void splitOnWidestLanes (PackedBandSplit& split, const float* left, const float*
     if (processorHasAvx2())
         return splitOnEightLanes (split, left, right, bandsLeft, bandsRight, count);
    #endif
-    splitOnFourLanes (split, left, right, bandsLeft, bandsRight, count);
+    splitFramesOnFourLanes (split, left, right, bandsLeft, bandsRight, count);
 }
