@@ -1,9 +1,8 @@
 #include "tests/unit/PresetBrowserTestSupport.h"
+#include "tests/unit/ScopedFileSizeLimit.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 
 namespace
 {
@@ -536,19 +535,13 @@ TEST_F (PresetBrowser, ExportWritesAPresetFileThatLoadsBackAndAFailedOneKeepsThe
     EXPECT_FLOAT_EQ (parameter (marker), 0.35f);
 
     // A write that fails (here a file-size limit, as a full disk) keeps the old file whole.
-    struct rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = previous;
-    tiny.rlim_cur = 4;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
-
-    setParameter (marker, 0.9f);
-    click (view().panel.exportButton);
-    dialogue.answer (exported);
-
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    {
+        const ScopedFileSizeLimit limit (4);
+        ASSERT_TRUE (limit.isActive());
+        setParameter (marker, 0.9f);
+        click (view().panel.exportButton);
+        dialogue.answer (exported);
+    }
 
     juce::MemoryBlock after;
     exported.loadFileAsData (after);

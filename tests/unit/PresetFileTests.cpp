@@ -1,10 +1,9 @@
 #include "tests/unit/DataFolderFixture.h"
+#include "tests/unit/ScopedFileSizeLimit.h"
 
 #include "engine/SorvelaAudioProcessor.h"
 #include "presets/PresetLibrary.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -244,18 +243,13 @@ TEST_F (PresetFileTest, AFailedWriteKeepsTheOldPreset)
     ASSERT_TRUE (file.existsAsFile());
 
     // A file-size limit makes the new content fail to write, as a full disk would.
-    struct rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = previous;
-    tiny.rlim_cur = 4;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
-
-    juce::MemoryBlock replacement ("replacement content", 19);
-    const auto saved = library->savePresetFile (replacement, "Keep", userRoot);
-
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    bool saved = true;
+    {
+        const ScopedFileSizeLimit limit (4);
+        ASSERT_TRUE (limit.isActive());
+        juce::MemoryBlock replacement ("replacement content", 19);
+        saved = library->savePresetFile (replacement, "Keep", userRoot);
+    }
     EXPECT_FALSE (saved) << "a failed write is reported";
 
     juce::MemoryBlock onDisk;
