@@ -52,6 +52,9 @@ TEST_F (EditorThroughTheHost, OpensCollapsedAndTheDetailsTabOpensTheSection)
     const std::pair<int, int> knobs[] = { { 398, 206 }, { 454, 206 }, { 398, 270 }, { 454, 270 } };
     const auto picture = editor.grabWhen ([&] (const e2e::Picture& p)
     {
+        // A part not yet painted is black, and would pass for the knobs' caps.
+        if (p.darkPixels (392, 200, 120, 135) > 120 * 135 / 2)
+            return false;
         for (auto [kx, ky] : knobs)
             if (p.height != 335 || p.darkPixels (kx + 8, ky + 8, 28, 28) <= 200)
                 return false;
@@ -94,8 +97,11 @@ TEST_F (EditorThroughTheHost, TheNameBarOpensThePresetBrowser)
 {
     e2e::EditorWindow editor (x, host);
     ASSERT_TRUE (editor.opened);
-    const auto closed = editor.grabWhen ([] (const e2e::Picture& p) { return p.darkPixels (432, 64, 48, 48) > 1000; });
-    ASSERT_GT (closed.darkPixels (432, 64, 48, 48), 1000) << "the threshold knob is painted";
+    // A window not yet painted is black: the knob must be dark on the light panel.
+    const auto painted = [] (const e2e::Picture& p)
+    { return p.darkPixels (432, 64, 48, 48) > 1000 && p.darkPixels (140, 40, 360, 120) < 360 * 120 / 2; };
+    const auto closed = editor.grabWhen (painted);
+    ASSERT_TRUE (painted (closed)) << "the threshold knob is painted";
 
     editor.click (310, 18);
     const auto opened = editor.grabWhen ([] (const e2e::Picture& p) { return p.darkPixels (160, 60, 320, 100, 60) > 10000; });
