@@ -256,9 +256,8 @@ bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
 
     // The file just written becomes current, found by its path: its display name may
     // differ from the typed name (dots are dropped) or match another preset's.
-    for (const auto& entry : categories.getReference (category).presets)
-        if (written && entry.path == target.getFullPathName())
-            current = entry;
+    if (written)
+        selectPresetByPath (target.getFullPathName());
 
     return written;
 }
@@ -279,9 +278,7 @@ bool PresetLibrary::savePresetOver (juce::MemoryBlock& state, const PresetEntry&
     const bool written = replaceFileContent (file, state);
 
     rescanCategory (entry.categoryIndex);
-    for (const auto& listed : categories.getReference (entry.categoryIndex).presets)
-        if (listed.path == entry.path)
-            current = listed;
+    selectPresetByPath (entry.path);
 
     return written;
 }

@@ -70,6 +70,8 @@ bool PresetLibrary::scanCategory (int index, bool stripPrefixes)
     category.presets.minimiseStorageOverheads();
 
     const bool keepPrefix = stripPrefixes ? false : category.isUser;
+    const bool currentIsHere = current.valid && current.categoryIndex == index;
+    bool currentFound = false;
 
     for (const auto& file : listChildFilesSorted (folder, juce::File::findFiles, "*." + extension))
     {
@@ -85,10 +87,18 @@ bool PresetLibrary::scanCategory (int index, bool stripPrefixes)
         entry.path = file.getFullPathName();
         category.presets.add (entry);
 
-        // The current preset follows its file to its new position.
-        if (current.valid && current.categoryIndex == index && current.name == entry.name)
+        // The current preset follows its own file, found by path: two files can share a
+        // display name, and Save must never move over to the other one.
+        if (currentIsHere && current.path == entry.path)
+        {
             current = entry;
+            currentFound = true;
+        }
     }
+
+    // Its file is gone: nothing is current, and the name bar keeps the name.
+    if (currentIsHere && ! currentFound)
+        current.valid = false;
 
     return true;
 }
@@ -166,6 +176,23 @@ bool PresetLibrary::selectPreset (int categoryIndex, int presetIndex)
 
     current = presets.getReference (presetIndex);
     return true;
+}
+
+bool PresetLibrary::selectPresetByPath (const juce::String& path)
+{
+    for (const auto& category : categories)
+    {
+        for (const auto& entry : category.presets)
+        {
+            if (entry.path == path)
+            {
+                current = entry;
+                return true;
+            }
+        }
+    }
+
+    return false;
 }
 
 bool PresetLibrary::findPreset (const juce::String& categoryName, const juce::String& presetName)

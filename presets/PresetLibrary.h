@@ -55,6 +55,9 @@ public:
 
     bool selectPreset (int categoryIndex, int presetIndex);
     bool findPreset (const juce::String& categoryName, const juce::String& presetName);
+    // Makes the listed entry of this file current; false, and nothing changed, when
+    // no entry has that path.
+    bool selectPresetByPath (const juce::String& path);
     bool hasNextPreset() const;
     bool hasPreviousPreset() const;
 

@@ -184,14 +184,16 @@ void PresetManagerController::presetChanged (const char* message)
 
     if (text == "p")
     {
-        const auto& current = library->current;
-        const auto presetName = current.name;
-        juce::String categoryName;
-        if (current.valid && juce::isPositiveAndBelow (current.categoryIndex, library->categories.size()))
-            categoryName = library->categories.getReference (current.categoryIndex).name;
-
+        // The current preset stays current on its own file, found by path, never on
+        // another file that shows the same names.
+        const auto previous = library->current;
         library->rescanPresets();
-        library->findPreset (categoryName, presetName);
+
+        if (! (previous.valid && library->selectPresetByPath (previous.path)))
+        {
+            library->current.valid = false;
+            library->current.name = previous.name;
+        }
 
         // The shown preset rows are rebuilt too: rows left from before the rescan would
         // name one preset and load another.

@@ -137,6 +137,25 @@ protected:
 
     void click (juce::Component& c) { click (centreOf (c)); }
 
+    // Clicks the category row and then the preset row of the listed file, as a user
+    // picks a preset in the open browser.
+    void clickPresetFile (const juce::File& file)
+    {
+        for (const auto& category : library().categories)
+        {
+            for (const auto& entry : category.presets)
+            {
+                if (entry.path != file.getFullPathName())
+                    continue;
+
+                click (rowCentre (view().categoryList, category.index));
+                click (rowCentre (view().presetList, entry.index));
+                return;
+            }
+        }
+        ADD_FAILURE() << file.getFullPathName() << " is not listed";
+    }
+
     juce::Image snapshot()
     {
         return provider->content.createComponentSnapshot (provider->content.getLocalBounds(), true, 2.0f);

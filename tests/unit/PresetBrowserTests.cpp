@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 
 namespace
 {
@@ -255,6 +257,7 @@ TEST_F (PresetBrowser, SaveAsWritesTheTypedNameAsTheFileNameAndMakesItCurrent)
     EXPECT_FLOAT_EQ (valueInFile (userPresetsFolder().getChildFile ("Old.sorvelapreset")), 0.7f);
     EXPECT_EQ (library().current.name, "Old");
 
+
     // Escape cancels and lets the pending state go.
     click (view().panel.saveAsButton);
     ASSERT_NE (box.pendingData, nullptr);
@@ -417,6 +420,105 @@ TEST_F (PresetBrowser, DeletesAUserPresetOnlyAfterConfirming)
     EXPECT_EQ (view().presetBar.entry.name, "Remove") << "the bar keeps its name";
     EXPECT_FALSE (view().panel.saveButton.enabled);
     EXPECT_FALSE (view().presetBar.nextButton.enabled);
+}
+
+namespace
+{
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock content;
+        file.loadFileAsData (content);
+        return content;
+    }
+
+    // Every preset file under a folder with its bytes, to show that none changed.
+    std::map<juce::String, juce::MemoryBlock> presetFilesUnder (const juce::File& folder)
+    {
+        std::map<juce::String, juce::MemoryBlock> files;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            files[entry.getFile().getFullPathName()] = bytesOf (entry.getFile());
+        return files;
+    }
+}
+
+// Two files can show one name: "v1.2" and "v12" are both listed as "v12". Whatever reads
+// the folder again, Save writes the file that was loaded and never its twin.
+TEST_F (PresetBrowser, SaveWritesTheLoadedFileWhateverReadsTheFolderAgain)
+{
+    const auto first = userPresetsFolder().getChildFile ("v1.2.sorvelapreset");
+    const auto second = userPresetsFolder().getChildFile ("v12.sorvelapreset");
+    const auto other = userPresetsFolder().getChildFile ("Zed.sorvelapreset");
+
+    struct Route
+    {
+        const char* name;
+        std::function<void()> rescan;
+    };
+    const Route routes[] = {
+        { "deleting another preset", [this]
+          {
+              click (view().presetList.items[2]->deleteButton);
+              click (view().dialogue.confirmButton);
+          } },
+        { "a Save", [this] { click (view().panel.saveButton); } },
+        { "the reload message", [this] { controller->presetChanged ("p"); } },
+        { "the user folder message", [this] { controller->presetChanged ("r"); } },
+    };
+
+    for (const auto& route : routes)
+    {
+        for (const auto& loaded : { first, second })
+        {
+            SCOPED_TRACE (juce::String (route.name) + ", " + loaded.getFileName());
+            writePreset (first, 0.1f);
+            writePreset (second, 0.2f);
+            writePreset (other, 0.3f);
+            const auto twin = loaded == first ? second : first;
+            const auto twinBytes = bytesOf (twin);
+
+            openBrowser();
+            click (view().presetBar);
+            clickPresetFile (loaded);
+            ASSERT_EQ (rowNames (view().presetList), juce::StringArray ({ "v12", "v12", "Zed" }));
+
+            route.rescan();
+            EXPECT_EQ (library().current.path, loaded.getFullPathName());
+            EXPECT_EQ (selectedRow (view().presetList), loaded == first ? 0 : 1);
+
+            setParameter (marker, 0.6f);
+            click (view().panel.saveButton);
+            EXPECT_FLOAT_EQ (valueInFile (loaded), 0.6f);
+            EXPECT_EQ (bytesOf (twin), twinBytes) << "the twin is left byte for byte";
+            closeAll();
+        }
+    }
+
+    // The loaded file deleted or renamed from outside: after a rescan nothing is current,
+    // the bar keeps the name, and Save writes nothing.
+    for (const bool renamed : { false, true })
+    {
+        SCOPED_TRACE (renamed ? "renamed" : "deleted");
+        userPresetsFolder().deleteRecursively();
+        writePreset (first, 0.1f);
+        writePreset (second, 0.2f);
+        writePreset (other, 0.3f);
+        openBrowser();
+        click (view().presetBar);
+        clickPresetFile (first);
+
+        ASSERT_TRUE (renamed ? first.moveFileTo (userPresetsFolder().getChildFile ("Moved.sorvelapreset")) : first.deleteFile());
+        const auto before = presetFilesUnder (userPresetsFolder());
+        controller->presetChanged ("r");
+
+        EXPECT_FALSE (library().current.valid);
+        EXPECT_EQ (view().presetBar.entry.name, "v12");
+        EXPECT_EQ (selectedRow (view().presetList), -1);
+        EXPECT_FALSE (view().panel.saveButton.enabled);
+        setParameter (marker, 0.6f);
+        view().saveClicked();
+        EXPECT_EQ (presetFilesUnder (userPresetsFolder()), before);
+        closeAll();
+    }
 }
 
 TEST_F (PresetBrowser, ImportTakesAPresetFileOrAWholeStateAndNothingElse)

@@ -178,7 +178,7 @@ TEST_F (PresetLibraryTest, FindSelectAndRescanMoveTheCurrentPreset)
     EXPECT_EQ (library->current.name, "missing preset");
 }
 
-TEST_F (PresetLibraryTest, TwinDisplayNamesAreBothListedAndARescanFollowsTheLaterOne)
+TEST_F (PresetLibraryTest, TwinDisplayNamesAreBothListedAndARescanKeepsTheCurrentOneOnItsOwnFile)
 {
     writePreset (factoryFolder().getChildFile ("01_General/01_Twin.sorvelapreset"));
     writePreset (factoryFolder().getChildFile ("01_General/02_Twin.sorvelapreset"));
@@ -188,11 +188,28 @@ TEST_F (PresetLibraryTest, TwinDisplayNamesAreBothListedAndARescanFollowsTheLate
     ASSERT_TRUE (library->findPreset ("General", "Twin"));
     EXPECT_EQ (library->current.index, 0);
 
-    // Each entry of the current name replaces the current one in turn.
+    // A file added ahead moves both twins; each stays current on its own file.
+    const auto added = factoryFolder().getChildFile ("01_General/00_Added.sorvelapreset");
+    for (int twin : { 0, 1 })
+    {
+        SCOPED_TRACE (twin);
+        ASSERT_TRUE (added.deleteFile());
+        ASSERT_TRUE (library->scanCategory (0, false));
+        ASSERT_TRUE (library->selectPreset (0, twin));
+        const auto path = library->current.path;
+        writePreset (added);
+
+        EXPECT_TRUE (library->scanCategory (0, false));
+        EXPECT_TRUE (library->current.valid);
+        EXPECT_EQ (library->current.path, path);
+        EXPECT_EQ (library->current.index, twin + 1);
+    }
+
+    // Its file gone, nothing is current, and the name stays for the name bar.
+    ASSERT_TRUE (juce::File (library->current.path).deleteFile());
     EXPECT_TRUE (library->scanCategory (0, false));
-    EXPECT_TRUE (library->current.valid);
-    EXPECT_EQ (library->current.index, 1);
-    EXPECT_TRUE (library->current.path.endsWith ("02_Twin.sorvelapreset"));
+    EXPECT_FALSE (library->current.valid);
+    EXPECT_EQ (library->current.name, "Twin");
 }
 
 // The nearest preset in a category that holds one; empty categories are stepped over
