@@ -565,25 +565,35 @@ void SorvelaAudioProcessor::readState (const void* data, int size, bool presetOn
 
 void SorvelaAudioProcessor::selectPresetByHashes (juce::int32 categoryHash, juce::int32 presetHash)
 {
-    const auto& categories = presetLibrary.categories;
+    auto& library = presetLibrary;
+    const PresetEntry* match = nullptr;
+    int matches = 0;
 
-    for (const auto& category : categories)
+    for (const auto& category : library.categories)
     {
         if (category.name.hashCode() != categoryHash)
             continue;
 
         for (const auto& entry : category.presets)
         {
-            if (entry.name.hashCode() == presetHash)
-            {
-                if (! presetLibrary.selectPreset (category.index, entry.index))
-                    presetLibrary.current.valid = false;
-                return;
-            }
+            if (entry.name.hashCode() == presetHash && ++matches == 1)
+                match = &entry;
         }
     }
 
-    presetLibrary.current.valid = false;
+    if (matches == 1 && library.selectPreset (match->categoryIndex, match->index))
+        return;
+
+    library.current.valid = false;
+
+    // Several presets show these names, and guessing one would let Save write over a
+    // file the user never loaded: none is current, and the browser shows their name.
+    if (matches > 1)
+    {
+        library.current.name = match->name;
+        library.current.categoryIndex = match->categoryIndex;
+        library.current.path = {};
+    }
 }
 
 juce::int32 SorvelaAudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,

@@ -521,6 +521,58 @@ TEST_F (PresetBrowser, SaveWritesTheLoadedFileWhateverReadsTheFolderAgain)
     }
 }
 
+// A host project names its preset by two hashes of display names. Where they match more
+// than one listed preset, reopening the project leaves none current rather than guessing.
+TEST_F (PresetBrowser, AHostStateNamingTwoPresetsLeavesNoneCurrent)
+{
+    const auto first = userPresetsFolder().getChildFile ("v1.2.sorvelapreset");
+    const auto second = userPresetsFolder().getChildFile ("v12.sorvelapreset");
+    const auto single = userPresetsFolder().getChildFile ("Zed.sorvelapreset");
+    const auto factorySoft = factoryFolder().getChildFile ("01_Vocals/01_Soft.sorvelapreset");
+    const auto userSoft = userPresetsFolder().getChildFile ("01_Vocals/01_Soft.sorvelapreset");
+    for (const auto& file : { first, second, single, factorySoft, userSoft })
+        writePreset (file, 0.1f);
+
+    struct Case { juce::File loaded; bool current; const char* name; };
+    const Case cases[] = {
+        { first, false, "v12" },
+        { second, false, "v12" },
+        { userSoft, false, "Soft" },  // a factory and a user category both called "Vocals"
+        { single, true, "Zed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.loaded.getFullPathName());
+        openBrowser();
+        click (view().presetBar);
+        clickPresetFile (c.loaded);
+        ASSERT_EQ (library().current.path, c.loaded.getFullPathName());
+        juce::MemoryBlock project;
+        processor->getStateInformation (project);
+        ASSERT_EQ (project.getSize(), (size_t) PluginState::hostSizeWithPreset);
+
+        // The project reopened, with the browser open while the host restores it.
+        openBrowser();
+        click (view().presetBar);
+        const auto before = presetFilesUnder (root);
+        processor->setStateInformation (project.getData(), (int) project.getSize());
+        controller->refreshView();
+
+        EXPECT_EQ (library().current.valid, c.current);
+        EXPECT_EQ (view().presetBar.entry.name, c.name);
+        EXPECT_EQ (view().panel.saveButton.enabled, c.current);
+        EXPECT_EQ (view().selectedCategory, library().current.categoryIndex) << "the browser shows where the name lies";
+
+        setParameter (marker, 0.9f);
+        view().saveClicked();
+        if (c.current)
+            EXPECT_FLOAT_EQ (valueInFile (c.loaded), 0.9f);
+        else
+            EXPECT_EQ (presetFilesUnder (root), before) << "no file is written";
+    }
+}
+
 TEST_F (PresetBrowser, ImportTakesAPresetFileOrAWholeStateAndNothingElse)
 {
     writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
