@@ -270,7 +270,11 @@ bool PresetManagerView::saveAsConfirmed (int category, juce::String name, juce::
     // state as it was, for another try after a failure.
     juce::MemoryBlock content (*data);
     if (! library->savePresetFile (content, name, category))
+    {
+        // Even a save that wrote nothing may have read the folder again.
+        refreshShownPresets();
         return false;
+    }
 
     removeChildComponent (&saveAs);
     refreshLists (category);
@@ -307,6 +311,18 @@ void PresetManagerView::saveClicked()
     // Written to the entry's own file: its display name need not be its file name.
     if (auto data = delegate->getStateData())
         library->savePresetOver (*data, entry);
+
+    refreshShownPresets();
+}
+
+void PresetManagerView::refreshShownPresets()
+{
+    // The folder was read again and another program may have changed it: rows built
+    // before would name one preset and load or delete another.
+    if (selectedCategory >= 0)
+        refreshLists (selectedCategory);
+    else
+        updatePresetBar (library->current);
 }
 
 void PresetManagerView::importClicked()
@@ -412,11 +428,15 @@ void PresetManagerView::itemButtonClicked (int list, int index)
         return;
 
     juce::String name;
+    deletePath = {};
     if (juce::isPositiveAndBelow (selectedCategory, library->categories.size()))
     {
         const auto& presets = library->categories.getReference (selectedCategory).presets;
         if (juce::isPositiveAndBelow (index, presets.size()))
+        {
             name = presets.getReference (index).name;
+            deletePath = presets.getReference (index).path;
+        }
     }
 
     dialogue.category = selectedCategory;
@@ -426,8 +446,19 @@ void PresetManagerView::itemButtonClicked (int list, int index)
     dialogue.show();
 }
 
-void PresetManagerView::dialogueClosed (int, int result, int category, int index)
+void PresetManagerView::dialogueClosed (int, int result, int category, int)
 {
-    if (result == 1)
-        delegate->deletePreset (category, index);
+    if (result != 1 || ! juce::isPositiveAndBelow (category, library->categories.size()))
+        return;
+
+    // The preset the box named, wherever a rescan since has moved it.
+    const auto& presets = library->categories.getReference (category).presets;
+    for (const auto& entry : presets)
+    {
+        if (entry.path == deletePath)
+        {
+            delegate->deletePreset (category, entry.index);
+            return;
+        }
+    }
 }

@@ -111,6 +111,10 @@ public:
     std::array<juce::Image, 9> frameImages;  // edges top, left, right, bottom; corners tl, tr, bl, br; centre
 
 private:
+    void refreshShownPresets();
+
+    juce::String deletePath;  // the file the delete question names
+
     // The plate covers the whole host whenever the host's size changes.
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;
     void stepTo (std::optional<PresetPosition> position);

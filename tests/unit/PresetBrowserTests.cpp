@@ -573,6 +573,88 @@ TEST_F (PresetBrowser, AHostStateNamingTwoPresetsLeavesNoneCurrent)
     }
 }
 
+// Another instance, or a file copied in, changes the folder under the rows shown. After
+// anything that reads the folder again, each row loads, and its bin deletes, the preset
+// whose name it shows.
+TEST_F (PresetBrowser, RowsAreRebuiltAfterEveryRescanSoEachLoadsAndDeletesThePresetItNames)
+{
+    struct Route
+    {
+        const char* name;
+        std::function<void()> rescan;
+    };
+    const Route routes[] = {
+        { "Save", [this] { click (view().panel.saveButton); } },
+        { "a Save As that wrote nothing", [this]
+          {
+              click (view().panel.saveAsButton);
+              view().saveAs.nameField.setText ("Full", true);
+              deliverPendingMessages();
+              {
+                  const ScopedFileSizeLimit limit (4);
+                  click (view().saveAs.saveButton);
+              }
+              ASSERT_TRUE (view().saveAs.saveFailed);
+              click (view().saveAs.cancelButton);
+          } },
+        { "the user folder message", [this] { controller->presetChanged ("r"); } },
+    };
+
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.name);
+        userPresetsFolder().deleteRecursively();
+        writePreset (userPresetsFolder().getChildFile ("B.sorvelapreset"), 0.2f);
+        writePreset (userPresetsFolder().getChildFile ("C.sorvelapreset"), 0.3f);
+        openBrowser();
+        click (view().presetBar);
+        clickPresetFile (userPresetsFolder().getChildFile ("C.sorvelapreset"));
+        ASSERT_EQ (rowNames (view().presetList), juce::StringArray ({ "B", "C" }));
+
+        // A second instance sharing the folder saves "A" ahead of them.
+        {
+            SorvelaAudioProcessor otherInstance;
+            auto& otherLibrary = otherInstance.getPresetLibrary();
+            auto state = presetFileContent (0.1f);
+            state.removeSection (0, (size_t) PresetFileHeader::size);
+            ASSERT_TRUE (otherLibrary.savePresetFile (state, "A", otherLibrary.categories.size() - 1));
+        }
+
+        route.rescan();
+        ASSERT_EQ (rowNames (view().presetList), juce::StringArray ({ "A", "B", "C" }));
+
+        for (const auto& [row, value] : { std::pair (0, 0.1f), std::pair (1, 0.2f) })
+        {
+            click (rowCentre (view().presetList, row));
+            EXPECT_FLOAT_EQ (parameter (marker), value) << "row " << row;
+            EXPECT_EQ (view().presetBar.entry.name, view().presetList.items[row]->name);
+        }
+
+        const auto others = presetFilesUnder (userPresetsFolder());
+        click (view().presetList.items[1]->deleteButton);
+        EXPECT_EQ (view().dialogue.messageLabel.getText(), "B");
+        click (view().dialogue.confirmButton);
+        auto expected = others;
+        expected.erase (userPresetsFolder().getChildFile ("B.sorvelapreset").getFullPathName());
+        EXPECT_EQ (presetFilesUnder (userPresetsFolder()), expected) << "only B is gone; A and C are left byte for byte";
+        closeAll();
+    }
+
+    // The folder read again while the delete question is open: the confirmed preset goes.
+    writePreset (userPresetsFolder().getChildFile ("B.sorvelapreset"), 0.2f);
+    openBrowser();
+    click (view().presetBar);
+    ASSERT_EQ (rowNames (view().presetList), juce::StringArray ({ "A", "B", "C" }));
+    click (view().presetList.items[1]->deleteButton);
+    writePreset (userPresetsFolder().getChildFile ("0.sorvelapreset"), 0.05f);
+    controller->presetChanged ("r");
+    const auto others = presetFilesUnder (userPresetsFolder());
+    click (view().dialogue.confirmButton);
+    auto expected = others;
+    expected.erase (userPresetsFolder().getChildFile ("B.sorvelapreset").getFullPathName());
+    EXPECT_EQ (presetFilesUnder (userPresetsFolder()), expected);
+}
+
 TEST_F (PresetBrowser, ImportTakesAPresetFileOrAWholeStateAndNothingElse)
 {
     writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
