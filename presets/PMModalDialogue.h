@@ -36,9 +36,12 @@ public:
 
     void resized() override
     {
+        // The confirm button is as wide as its face (Delete 48, Overwrite 56), 10 px from
+        // the box's right edge, with Cancel 10 px to its left.
         const auto x0 = (int) boxOrigin().x, y0 = (int) boxOrigin().y;
-        confirmButton.setBounds (x0 + 192, y0 + 86, 48, 24);
-        cancelButton.setBounds (x0 + 134, y0 + 86, 48, 24);
+        const auto confirmWidth = confirmButton.imageSize.x > 0.0f ? (int) confirmButton.imageSize.x : 48;
+        confirmButton.setBounds (x0 + 240 - confirmWidth, y0 + 86, confirmWidth, 24);
+        cancelButton.setBounds (confirmButton.getX() - 58, y0 + 86, 48, 24);
         titleLabel.setBounds (x0 + 5, y0 + 10, 240, 20);
         messageLabel.setBounds (x0 + 5, y0 + 45, 240, 15);
     }
@@ -64,6 +67,7 @@ public:
         setVisible (true);
         host->addChildComponent (this);
         toFront (false);
+        resized();
     }
 
     int category = 0;

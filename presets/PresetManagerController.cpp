@@ -142,15 +142,40 @@ void PresetManagerController::exportPreset()
 
         self->fileDialogueOpen = false;
         if (file != juce::File())
-            self->exportTo (file, *fileContent);
+            self->exportChosen (file, fileContent);
     });
 }
 
-bool PresetManagerController::exportTo (juce::File file, const juce::MemoryBlock& presetFileContent)
+void PresetManagerController::exportChosen (const juce::File& chosen, std::shared_ptr<const juce::MemoryBlock> presetFileContent)
 {
-    if (! file.hasFileExtension (library->extension) && file.getFileExtension().isEmpty())
-        file = file.withFileExtension (library->extension);
+    // Every dialogue asks before replacing the file whose name it returns (JUCE's own
+    // and zenity through the overwrite warning, kdialog always), never about a name
+    // completed after it answered: that replacement is asked here.
+    const auto target = exportTarget (chosen);
+    if (target != chosen && target.exists())
+    {
+        juce::WeakReference<PresetManagerController> self (this);
+        view.askToReplace (target, [self, target, presetFileContent] (bool replace)
+        {
+            if (self != nullptr && replace)
+                self->exportTo (target, *presetFileContent);
+        });
+        return;
+    }
 
+    exportTo (target, *presetFileContent);
+}
+
+juce::File PresetManagerController::exportTarget (const juce::File& chosen) const
+{
+    if (! chosen.hasFileExtension (library->extension) && chosen.getFileExtension().isEmpty())
+        return chosen.withFileExtension (library->extension);
+
+    return chosen;
+}
+
+bool PresetManagerController::exportTo (const juce::File& file, const juce::MemoryBlock& presetFileContent)
+{
     // Written beside the old file and renamed over it, so a failed export keeps it.
     return PresetLibrary::replaceFileContent (file, presetFileContent);
 }

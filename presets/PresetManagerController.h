@@ -46,9 +46,10 @@ public:
 
     void refreshView();
 
-    // What an import or export does with the file its dialogue chose.
+    // What an import does with the file its dialogue chose, and how an export writes
+    // its file.
     void importFile (const juce::File& file);
-    bool exportTo (juce::File file, const juce::MemoryBlock& presetFileContent);
+    bool exportTo (const juce::File& file, const juce::MemoryBlock& presetFileContent);
 
     bool isFileDialogueOpen() const noexcept { return fileDialogueOpen; }
 
@@ -61,6 +62,10 @@ public:
 
 private:
     void applyImportedState (const juce::MemoryBlock& body, const juce::String& name);
+    void exportChosen (const juce::File& chosen, std::shared_ptr<const juce::MemoryBlock> presetFileContent);
+    // The file an export writes for the name its dialogue returned: the extension is
+    // added when the name has none.
+    juce::File exportTarget (const juce::File& chosen) const;
     void showNativeFileDialogue (const juce::String& title, bool forSaving, std::function<void (const juce::File&)> chosen);
 
     std::unique_ptr<juce::FileChooser> fileChooser;

@@ -1,5 +1,7 @@
 #include "presets/PresetManagerView.h"
 
+#include <utility>
+
 namespace
 {
     juce::Image compiled (const char* data, int size) { return loadCompiledImage (data, size); }
@@ -29,9 +31,11 @@ PresetManagerView::PresetManagerView (PresetLibrary* presetLibrary, juce::Compon
     dialogue.font = regular;
     dialogue.titleLabel.setFont (regular.withHeight (22.0f));
     dialogue.messageLabel.setFont (regular.withHeight (16.0f));
-    dialogue.confirmButton.setFaces (compiled (pm_btn_delete_normal_png, pm_btn_delete_normal_pngSize),
-                                     compiled (pm_btn_delete_pressed_png, pm_btn_delete_pressed_pngSize),
-                                     compiled (pm_btn_delete_normal_png, pm_btn_delete_normal_pngSize), 48.0f, 24.0f);
+    deleteFace = { compiled (pm_btn_delete_normal_png, pm_btn_delete_normal_pngSize),
+                   compiled (pm_btn_delete_pressed_png, pm_btn_delete_pressed_pngSize), 48.0f };
+    overwriteFace = { compiled (pm_btn_overwrite_normal_png, pm_btn_overwrite_normal_pngSize),
+                      compiled (pm_btn_overwrite_pressed_png, pm_btn_overwrite_pressed_pngSize), 56.0f };
+    dialogue.confirmButton.setFaces (deleteFace.normal, deleteFace.pressed, deleteFace.normal, deleteFace.width, 24.0f);
     dialogue.cancelButton.setFaces (compiled (pm_btn_cancel_normal_png, pm_btn_cancel_normal_pngSize),
                                     compiled (pm_btn_cancel_pressed_png, pm_btn_cancel_pressed_pngSize),
                                     compiled (pm_btn_cancel_normal_png, pm_btn_cancel_normal_pngSize), 48.0f, 24.0f);
@@ -338,6 +342,7 @@ void PresetManagerView::exportClicked()
 void PresetManagerView::backgroundPlateClicked()
 {
     saveAs.pendingData.reset();
+    replaceAnswered = nullptr;
     removeChildComponent (&saveAs);
     removeChildComponent (&dialogue);
 
@@ -441,13 +446,37 @@ void PresetManagerView::itemButtonClicked (int list, int index)
 
     dialogue.category = selectedCategory;
     dialogue.index = index;
-    dialogue.titleLabel.setText ("Delete preset?", juce::dontSendNotification);
-    dialogue.messageLabel.setText (name, juce::dontSendNotification);
+    showQuestion (deleteQuestion, "Delete preset?", name, deleteFace);
+}
+
+void PresetManagerView::askToReplace (const juce::File& file, std::function<void (bool)> answered)
+{
+    if (! isOpen())
+        revealClicked();
+
+    replaceAnswered = std::move (answered);
+    showQuestion (replaceQuestion, "Replace file?", file.getFileName(), overwriteFace);
+}
+
+void PresetManagerView::showQuestion (DialogueTag tag, const juce::String& title, const juce::String& message,
+                                      const ConfirmFace& face)
+{
+    dialogue.tag = tag;
+    dialogue.confirmButton.setFaces (face.normal, face.pressed, face.normal, face.width, 24.0f);
+    dialogue.titleLabel.setText (title, juce::dontSendNotification);
+    dialogue.messageLabel.setText (message, juce::dontSendNotification);
     dialogue.show();
 }
 
-void PresetManagerView::dialogueClosed (int, int result, int category, int)
+void PresetManagerView::dialogueClosed (int tag, int result, int category, int)
 {
+    if (tag == replaceQuestion)
+    {
+        if (auto answered = std::exchange (replaceAnswered, nullptr))
+            answered (result == 1);
+        return;
+    }
+
     if (result != 1 || ! juce::isPositiveAndBelow (category, library->categories.size()))
         return;
 

@@ -11,6 +11,7 @@
 #include "presets/PresetLibrary.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class BackgroundPlateDelegate
@@ -73,6 +74,14 @@ public:
     void refreshAfterImport();
     void rebuildListItems();
 
+    // Asks in the confirmation box whether to replace an existing file, opening the
+    // browser first when it is closed. Overwrite answers true and Cancel false; closing
+    // the browser drops the question unanswered.
+    void askToReplace (const juce::File& file, std::function<void (bool replace)> answered);
+
+    // What the confirmation box is asking, passed back as its tag.
+    enum DialogueTag { deleteQuestion = 0, replaceQuestion = 1 };
+
     // Whether the browser is shown over its host.
     bool isOpen() const { return getParentComponent() != nullptr; }
 
@@ -111,9 +120,19 @@ public:
     std::array<juce::Image, 9> frameImages;  // edges top, left, right, bottom; corners tl, tr, bl, br; centre
 
 private:
+    // The confirm button's face for each question the box asks.
+    struct ConfirmFace
+    {
+        juce::Image normal, pressed;
+        float width = 48.0f;
+    };
+
+    void showQuestion (DialogueTag tag, const juce::String& title, const juce::String& message, const ConfirmFace& face);
     void refreshShownPresets();
 
+    ConfirmFace deleteFace, overwriteFace;
     juce::String deletePath;  // the file the delete question names
+    std::function<void (bool)> replaceAnswered;
 
     // The plate covers the whole host whenever the host's size changes.
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;

@@ -212,19 +212,13 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
     EXPECT_TRUE (idleUntil (editor, [&] { return ! fs::exists (file); }));
 }
 
-// With zenity installed JUCE runs it as the file dialogue; a stand-in on the PATH answers
-// with a path of the test's choosing and writes down how it was asked.
-TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenity)
+// With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in on the
+// PATH answers with a path of the test's choosing and writes down how it was asked.
+TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
 {
     const auto bin = fs::path (home.home) / "bin";
-    fs::create_directories (bin);
-    const auto log = fs::path (home.home) / "zenity.log";
-    const auto answer = fs::path (home.home) / "zenity.answer";
-    {
-        std::ofstream script (bin / "zenity");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log.string() << "'\ncat '" << answer.string() << "'\n";
-    }
-    fs::permissions (bin / "zenity", fs::perms::owner_all);
+    const auto log = fs::path (home.home) / "dialogue.log";
+    const auto answer = fs::path (home.home) / "dialogue.answer";
     const std::string previousPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
     setenv ("PATH", (bin.string() + ":" + previousPath).c_str(), 1);
 
@@ -237,33 +231,93 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenity)
         std::ifstream in (log);
         return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
     };
+    const auto bytesOf = [] (const fs::path& file)
+    {
+        std::ifstream in (file, std::ios::binary);
+        return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    };
 
-    e2e::EditorWindow editor (x, host);
-    ASSERT_TRUE (editor.opened);
-    ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
-    const auto closed = editor.grab();
-    host.setParameter (4, 0.25f);
-    const auto exportedState = parameters();
+    // Export and Import in the header row; Cancel and Overwrite in the confirmation box.
+    constexpr std::pair<int, int> exportButton { viewX + 23 + 325 - 34, viewY + 20 + 12 };
+    constexpr std::pair<int, int> importButton { viewX + 23 + 325 - 68 - 8 - 30, viewY + 20 + 12 };
+    constexpr std::pair<int, int> cancelReplace { confirmDelete.first - 8 - 58, confirmDelete.second };
+    constexpr std::pair<int, int> confirmReplace { confirmDelete.first - 4, confirmDelete.second };
 
-    const auto exported = fs::path (home.home) / "shared";
-    answerWith (exported);
-    click (editor, nameBar);
-    ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
-    click (editor, { viewX + 23 + 325 - 34, viewY + 20 + 12 });  // Export
-    const auto exportedFile = fs::path (home.home) / "shared.sorvelapreset";
-    idleUntil (editor, [&] { return fs::is_regular_file (exportedFile); });
-    EXPECT_NE (logText().find ("--title=Export Preset"), std::string::npos) << logText();
-    EXPECT_NE (logText().find ("--save"), std::string::npos);
-    ASSERT_TRUE (fs::is_regular_file (exportedFile)) << "written with the extension added";
-    expectValues (presetValues (exportedFile), exportedState, "the exported file");
+    // Only zenity is told to warn about overwriting; kdialog's save dialogue asks on its own.
+    struct Backend { const char* program; const char* saveArgument; const char* overwriteArgument; };
+    for (const auto& backend : { Backend { "zenity", "--save", "--confirm-overwrite" },
+                                 Backend { "kdialog", "--getsavefilename", nullptr } })
+    {
+        SCOPED_TRACE (backend.program);
+        fs::remove_all (bin);
+        fs::create_directories (bin);
+        fs::remove (log);
+        {
+            std::ofstream script (bin / backend.program);
+            script << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log.string() << "'\ncat '" << answer.string() << "'\n";
+        }
+        fs::permissions (bin / backend.program, fs::perms::owner_all);
 
-    host.setParameter (4, 0.75f);
-    fs::remove (log);
-    answerWith (exportedFile);
-    click (editor, { viewX + 23 + 325 - 68 - 8 - 30, viewY + 20 + 12 });  // Import
-    idleUntil (editor, [&] { return parametersAre (exportedState); });
-    EXPECT_NE (logText().find ("--title=Import Preset"), std::string::npos) << logText();
-    expectValues (parameters(), exportedState, "the imported file");
+        e2e::EditorWindow editor (x, host);
+        ASSERT_TRUE (editor.opened);
+        ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
+        const auto closed = editor.grab();
+        const auto openBrowser = [&]
+        {
+            click (editor, nameBar);
+            return idleUntil (editor, [&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; });
+        };
+
+        host.setParameter (4, 0.25f);
+        const auto exportedState = parameters();
+        const auto exported = fs::path (home.home) / "shared";
+        const auto exportedFile = fs::path (home.home) / "shared.sorvelapreset";
+        fs::remove (exportedFile);
+        answerWith (exported);
+        ASSERT_TRUE (openBrowser());
+        click (editor, exportButton);
+        idleUntil (editor, [&] { return fs::is_regular_file (exportedFile); });
+        EXPECT_NE (logText().find ("--title=Export Preset"), std::string::npos) << logText();
+        EXPECT_NE (logText().find (backend.saveArgument), std::string::npos) << logText();
+        if (backend.overwriteArgument != nullptr)
+            EXPECT_NE (logText().find (backend.overwriteArgument), std::string::npos) << logText();
+        ASSERT_TRUE (fs::is_regular_file (exportedFile)) << "written with the extension added";
+        expectValues (presetValues (exportedFile), exportedState, "the exported file");
+
+        // The same bare name again: the dialogue had no file "shared" to warn about, so
+        // the browser asks about "shared.sorvelapreset". Cancel keeps it byte for byte;
+        // Overwrite replaces it.
+        host.setParameter (4, 0.5f);
+        const auto newState = parameters();
+        const auto before = bytesOf (exportedFile);
+        for (const bool overwrite : { false, true })
+        {
+            editor.run (200);
+            const auto beforeQuestion = editor.grab();
+            click (editor, exportButton);
+            ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().differingPixels (beforeQuestion, 200, 50, 240, 110) > 5000; }))
+                << "the question shows";
+            if (! overwrite)
+                editor.grab().writePng (std::string ("preset-browser-window-replace-") + backend.program + ".png");
+            click (editor, overwrite ? confirmReplace : cancelReplace);
+            if (overwrite)
+                idleUntil (editor, [&] { return bytesOf (exportedFile) != before; });
+            else
+            {
+                editor.run (300);
+                EXPECT_EQ (bytesOf (exportedFile), before) << "Cancel keeps the file byte for byte";
+            }
+        }
+        expectValues (presetValues (exportedFile), newState, "the file replaced after Overwrite");
+
+        host.setParameter (4, 0.75f);
+        fs::remove (log);
+        answerWith (exportedFile);
+        click (editor, importButton);
+        idleUntil (editor, [&] { return parametersAre (newState); });
+        EXPECT_NE (logText().find ("--title=Import Preset"), std::string::npos) << logText();
+        expectValues (parameters(), newState, "the imported file");
+    }
 
     setenv ("PATH", previousPath.c_str(), 1);
 }

@@ -787,6 +787,92 @@ TEST_F (PresetBrowser, ExportWritesAPresetFileThatLoadsBackAndAFailedOneKeepsThe
     EXPECT_EQ (left.size(), 1) << "no temporary file left behind";
 }
 
+// A dialogue warns only about the name it returns; the extension added to a bare name
+// afterwards could name a file nobody was asked about. Such a file is replaced only after
+// the browser's own question was answered with Overwrite.
+TEST_F (PresetBrowser, ExportReplacesAnExistingFileOnlyWhenTheUserConfirmedThatFile)
+{
+    const auto outside = root.getChildFile ("outside");
+    const auto warm = outside.getChildFile ("Warm.sorvelapreset");
+    const auto bareName = outside.getChildFile ("Warm");
+
+    enum class Then { nothing, cancel, overwrite, closeBrowser, closeWindow };
+    struct Case
+    {
+        const char* answer;
+        bool browserClosedMeanwhile;
+        bool asked;
+        Then then;
+        const char* written;  // the file that holds the exported state afterwards, if any
+    };
+    const Case cases[] = {
+        { "Warm", false, true, Then::cancel, nullptr },
+        { "Warm", false, true, Then::closeBrowser, nullptr },
+        { "Warm", false, true, Then::closeWindow, nullptr },
+        { "Warm", false, true, Then::overwrite, "Warm.sorvelapreset" },
+        { "Warm", true, true, Then::overwrite, "Warm.sorvelapreset" },  // the browser opens to ask
+        { "Warm.sorvelapreset", false, false, Then::nothing, "Warm.sorvelapreset" },  // the dialogue asked
+        { "Fresh", false, false, Then::nothing, "Fresh.sorvelapreset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const char* thenNames[] = { "nothing", "Cancel", "Overwrite", "closing the browser", "closing the window" };
+        SCOPED_TRACE (juce::String (c.answer) + (c.browserClosedMeanwhile ? ", browser closed meanwhile" : "")
+                      + ", then " + thenNames[(int) c.then]);
+        outside.deleteRecursively();
+        writePreset (warm, 0.1f);
+        ASSERT_TRUE (bareName.replaceWithText ("the file the dialogue warned about"));
+        const auto before = presetFilesUnder (outside);
+
+        openBrowser();
+        click (view().presetBar);
+        setParameter (marker, 0.6f);
+        click (view().panel.exportButton);
+        if (c.browserClosedMeanwhile)
+            click ({ 20.0f, 300.0f });
+        dialogue.answer (outside.getChildFile (c.answer));
+
+        auto& box = view().dialogue;
+        EXPECT_EQ (box.getParentComponent() == &view(), c.asked);
+        if (c.asked)
+        {
+            EXPECT_TRUE (view().isOpen());
+            EXPECT_EQ (box.titleLabel.getText(), "Replace file?");
+            EXPECT_EQ (box.messageLabel.getText(), "Warm.sorvelapreset");
+            if (c.browserClosedMeanwhile)
+                toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-replace.png");
+        }
+
+        switch (c.then)
+        {
+            case Then::cancel:       click (box.cancelButton); break;
+            case Then::overwrite:    click (box.confirmButton); break;
+            case Then::closeBrowser: click ({ 20.0f, 300.0f }); break;
+            case Then::closeWindow:  closeAll(); break;
+            case Then::nothing:      break;
+        }
+
+        auto expected = before;
+        if (c.written != nullptr)
+            expected[outside.getChildFile (c.written).getFullPathName()] = bytesOf (outside.getChildFile (c.written));
+        EXPECT_EQ (presetFilesUnder (outside), expected) << "no other file changed";
+        if (c.written != nullptr)
+            EXPECT_FLOAT_EQ (valueInFile (outside.getChildFile (c.written)), 0.6f);
+
+        if (controller != nullptr)
+        {
+            EXPECT_EQ (box.getParentComponent(), nullptr);
+            if (! view().isOpen())
+                click (view().presetBar);
+            click (view().panel.exportButton);
+            EXPECT_EQ (dialogue.requests.size(), 1u) << "Export works again";
+            dialogue.answer ({});
+        }
+        closeAll();
+    }
+}
+
 TEST_F (PresetBrowser, ChangeMessagesReloadRereadOrApplyPresetData)
 {
     writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
@@ -921,7 +1007,25 @@ TEST_F (PresetBrowser, ImportAndExportWorkThroughJucesOwnFileDialogue)
     ASSERT_NE (save, nullptr);
     save->triggerClick();
     pumpMessagesUntil ([this] { return ! controller->isFileDialogueOpen(); });
-    EXPECT_FLOAT_EQ (valueInFile (outside.getChildFile ("Exported.sorvelapreset")), 0.4f);
+    const auto exported = outside.getChildFile ("Exported.sorvelapreset");
+    EXPECT_FLOAT_EQ (valueInFile (exported), 0.4f);
+
+    // The same bare name again: JUCE's dialogue sees no file "Exported" to warn about,
+    // so the browser asks about the file the extension names.
+    const auto exportedBytes = bytesOf (exported);
+    setParameter (marker, 0.8f);
+    click (view().panel.exportButton);
+    box = openJuceFileDialogue();
+    ASSERT_NE (box, nullptr);
+    browser = findChild<juce::FileBrowserComponent> (*box);
+    browser->setRoot (outside);
+    browser->setFileName ("Exported");
+    findButton (*box, "Save")->triggerClick();
+    pumpMessagesUntil ([this] { return ! controller->isFileDialogueOpen(); });
+    ASSERT_EQ (view().dialogue.getParentComponent(), &view());
+    EXPECT_EQ (view().dialogue.messageLabel.getText(), "Exported.sorvelapreset");
+    click (view().dialogue.cancelButton);
+    EXPECT_EQ (bytesOf (exported), exportedBytes);
 
     // Closing the window with a dialogue open takes the dialogue with it.
     click (view().panel.importButton);
