@@ -51,7 +51,7 @@ public:
     void importFile (const juce::File& file);
     bool exportTo (const juce::File& file, const juce::MemoryBlock& presetFileContent);
 
-    bool isFileDialogueOpen() const noexcept { return fileDialogueOpen; }
+    bool isFileDialogueOpen() const noexcept override { return fileDialogueOpen; }
 
     PresetDataProvider* provider = nullptr;
     PresetLibrary* library = nullptr;

@@ -287,6 +287,10 @@ bool PresetManagerView::saveAsConfirmed (int category, juce::String name, juce::
 
 void PresetManagerView::saveAsClicked()
 {
+    // An import answering later would close the browser and the typed name with it.
+    if (delegate->isFileDialogueOpen())
+        return;
+
     saveAs.pendingData = delegate->getStateData();
     saveAs.setSaveFailed (false);
     saveAs.category = library->categories.size() - 1;
@@ -429,7 +433,8 @@ void PresetManagerView::itemClicked (int list, int index)
 
 void PresetManagerView::itemButtonClicked (int list, int index)
 {
-    if (list != 1)
+    // The box is the one a file dialogue's answer may need.
+    if (list != 1 || delegate->isFileDialogueOpen())
         return;
 
     juce::String name;

@@ -44,6 +44,8 @@ public:
         virtual void importPreset() = 0;
         virtual void exportPreset() = 0;
         virtual void deletePreset (int category, int index) = 0;
+        // While an import or export dialogue is open, the browser opens no box of its own.
+        virtual bool isFileDialogueOpen() const { return false; }
     };
 
     // Dims the window behind the open browser; a press on it closes the browser.

@@ -873,6 +873,47 @@ TEST_F (PresetBrowser, ExportReplacesAnExistingFileOnlyWhenTheUserConfirmedThatF
     }
 }
 
+// While an import or export dialogue is open the browser opens no box of its own: an
+// import answering later would close it and lose a typed name, and an export may need
+// the confirmation box for its own question.
+TEST_F (PresetBrowser, NoBoxOpensInTheBrowserWhileAFileDialogueIsOpen)
+{
+    writePreset (userPresetsFolder().getChildFile ("Mine.sorvelapreset"), 0.2f);
+    const auto imported = root.getChildFile ("outside/Imported.sorvelapreset");
+    writePreset (imported, 0.4f);
+    openBrowser();
+
+    for (const bool importing : { true, false })
+    {
+        SCOPED_TRACE (importing ? "import" : "export");
+        click (view().presetBar);
+        click (importing ? view().panel.importButton : view().panel.exportButton);
+        ASSERT_EQ (dialogue.requests.size(), 1u);
+
+        click (view().panel.saveAsButton);
+        EXPECT_EQ (view().saveAs.getParentComponent(), nullptr);
+        click (view().presetList.items[0]->deleteButton);
+        EXPECT_EQ (view().dialogue.getParentComponent(), nullptr);
+
+        dialogue.answer (importing ? imported : imported.getSiblingFile ("Imported"));
+        EXPECT_EQ (view().isOpen(), ! importing);
+        if (importing)
+            EXPECT_FLOAT_EQ (parameter (marker), 0.4f);
+        else
+            EXPECT_EQ (view().dialogue.messageLabel.getText(), "Imported.sorvelapreset") << "the export's question";
+        if (view().isOpen())
+            click ({ 20.0f, 300.0f });
+    }
+
+    // With the dialogues answered, both boxes open again.
+    click (view().presetBar);
+    click (view().panel.saveAsButton);
+    EXPECT_EQ (view().saveAs.getParentComponent(), &view());
+    pressKey (provider->content, juce::KeyPress::escapeKey);
+    click (view().presetList.items[0]->deleteButton);
+    EXPECT_EQ (view().dialogue.getParentComponent(), &view());
+}
+
 TEST_F (PresetBrowser, ChangeMessagesReloadRereadOrApplyPresetData)
 {
     writePreset (factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset"), 0.1f);
