@@ -257,6 +257,20 @@ TEST_F (PresetBrowser, SaveAsWritesTheTypedNameAsTheFileNameAndMakesItCurrent)
     EXPECT_FLOAT_EQ (valueInFile (userPresetsFolder().getChildFile ("Old.sorvelapreset")), 0.7f);
     EXPECT_EQ (library().current.name, "Old");
 
+    // Replace is offered for the names of files that would be written over, not for
+    // the names the list shows: "Old.v1.2" is listed as "Oldv12".
+    struct NameCase { const char* typed; bool replaces; };
+    for (const auto& c : { NameCase { "Old", true }, NameCase { "old", false }, NameCase { "Old.v1.2", true },
+                           NameCase { "Oldv12", false } })
+    {
+        SCOPED_TRACE (c.typed);
+        click (view().panel.saveAsButton);
+        box.nameField.setText (c.typed, true);
+        deliverPendingMessages();
+        EXPECT_EQ (box.replaceButton.isVisible(), c.replaces);
+        EXPECT_EQ (box.saveButton.isVisible(), ! c.replaces);
+        pressKey (provider->content, juce::KeyPress::escapeKey);
+    }
 
     // Escape cancels and lets the pending state go.
     click (view().panel.saveAsButton);
