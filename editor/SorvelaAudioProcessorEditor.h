@@ -142,6 +142,7 @@ public:
     {
         audioProcessor.removeChangeListener (this);
         stopTimer();
+        endBandDrags();  // a window closed under the mouse leaves no host gesture open
     }
 
     //==============================================================================
@@ -390,8 +391,10 @@ public:
     static juce::String versionLabel() { return juce::String ("v") + ProductInfo::version; }
 
     //==============================================================================
+    // A loaded state replaces the bands under a drag: the drag ends and the loaded values stand.
     void changeListenerCallback (juce::ChangeBroadcaster*) override
     {
+        endBandDrags();
         updateSplitModeState();
         updateBandOverlap();
         setSize (windowWidth, audioProcessor.detailsExpanded ? expandedHeight : collapsedHeight);
@@ -604,15 +607,15 @@ private:
         {
             case 0:
                 s.setEnabled (false);
-                s.mode = 1;
+                s.setMode (1);
                 break;
             case 2:
                 s.setEnabled (true);
-                s.mode = 2;
+                s.setMode (2);
                 s.setValueForParameter (ParameterIndex::suppressorLow, getParameterValue (ParameterIndex::suppressorLow));
                 break;
             default:
-                s.mode = 0;
+                s.setMode (0);
                 s.setEnabled (true);
                 s.updateFromDelegate (false);
                 break;
@@ -626,7 +629,7 @@ private:
         const auto p0 = getParameterValue (ParameterIndex::detectorLow);
         const auto p1 = getParameterValue (ParameterIndex::detectorHigh);
         suppressorSlider.setEnabled (false);
-        suppressorSlider.mode = 0;
+        suppressorSlider.setMode (0);
         suppressorSlider.setValueForParameter (ParameterIndex::suppressorLow, p0);
         suppressorSlider.setValueForParameter (ParameterIndex::suppressorHigh, p1);
         suppressorSlider.repaint();
@@ -653,6 +656,12 @@ private:
             updateSplitModeState();
             updateBandOverlap();
         }
+    }
+
+    void endBandDrags()
+    {
+        suppressorSlider.endDrag();
+        detectorSlider.endDrag();
     }
 
     // A handle pushed along by the one under the mouse reports its own short gesture;
