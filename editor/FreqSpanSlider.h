@@ -156,7 +156,8 @@ public:
         dragging = true;
         lastMousePosition = e.getPosition();
 
-        const auto px = e.position.x, py = e.position.y;
+        // In whole pixels, as hitTest saw the press.
+        const auto px = (float) e.x, py = (float) e.y;
         lowGrabbed = isInGrabBox (displayedLow(), px, py);
         highGrabbed = mode != 2 && isInGrabBox (displayedHigh(), px, py);
 

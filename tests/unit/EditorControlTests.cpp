@@ -195,6 +195,18 @@ TEST (EditorFreqSpanSlider, PressesGrabHandlesOrTheBandAndPushesAreGesturesOfThe
         EXPECT_NEAR (f.host.values[1], 0.5f + 37.0f / 372.0f + 0.04f, 1e-4f);
     }
     {
+        // Shelf in a zoomed window: a press a fraction of a pixel off the low handle's box,
+        // which the hit test rounds into it, grabs the handle; nothing moves outside a gesture.
+        SliderFixture f;
+        f.slider.mode = 2;
+        const auto x = f.lowX() - 10.05f;
+        ASSERT_TRUE (f.slider.hitTest (juce::roundToInt (x), 125));
+        f.slider.mouseDown (mouseAt (f.slider, x, 125));
+        f.slider.mouseDrag (mouseAt (f.slider, x + 37.0f, 125));
+        f.slider.mouseUp (mouseAt (f.slider, x + 37.0f, 125));
+        EXPECT_EQ (f.host.calls, (std::vector<std::string> { "begin 0", "value 0", "end 0" }));
+    }
+    {
         // Alt (or Shift) moves a tenth as far.
         SliderFixture f;
         const auto x = f.lowX();
