@@ -119,8 +119,8 @@ public:
 
         suppressorSlider.setup (image ("thmb_tl.png"), image ("lbl_suppressor.png"),
                                 ParameterIndex::suppressorLow, ParameterIndex::suppressorHigh, this, true);
-        updateBandOverlap();
         updateSplitModeState();
+        updateBandOverlap();
         contentComponent.addAndMakeVisible (suppressorSlider);
 
         windowZoom.itemFont = mediumFont->font.withHeight (15.5f);
@@ -167,6 +167,7 @@ public:
         releaseKnob.setBounds (454, 270, 44, 44);
         detectorSlider.setBounds (0, 200, 392, 135);
         suppressorSlider.setBounds (0, 200, 392, 135);
+        updateBandOverlap();
         detailsButton.setBounds (contentComponent.getLocalBounds().withTrimmedTop (172));
         presetManagerController.view.presetBar.setBounds (206, 6, 208, 24);
         presetManagerController.view.setBounds (height < 205 ? juce::Rectangle<int> (136, 4, 370, 206)
@@ -191,6 +192,7 @@ public:
     {
         refreshParameterComponents (this);
         followSplitMode();
+        updateBandOverlap();  // the walk may have moved either band
 
         const bool bypassOn = ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass));
         if (bypassSwitch.state != bypassOn)
@@ -261,8 +263,6 @@ public:
     //==============================================================================
     void parameterValueChanged (TQParameterComponent* source, int index, float value) override
     {
-        updateBandOverlap();
-
         if (index == ParameterIndex::splitType && ! ParameterMapping::isOn (getParameterValue (ParameterIndex::link)))
             applySplitRule (value);
 
@@ -293,6 +293,9 @@ public:
                                                    detectorSlider.getValueForParameter (ParameterIndex::detectorHigh));
             suppressorSlider.repaint();
         }
+
+        // After the rules and the values above, so the areas fit the bands as now drawn.
+        updateBandOverlap();
 
         if (slider == nullptr || ! isPushedHandle (*slider, index))
         {
@@ -652,10 +655,7 @@ private:
                           || s.highValue != getParameterValue (ParameterIndex::detectorHigh);
 
         if (stale)
-        {
             updateSplitModeState();
-            updateBandOverlap();
-        }
     }
 
     void endBandDrags()

@@ -583,3 +583,65 @@ TEST_F (EditorWindow, ABandDragCutShortClosesItsGesturesAndMovesNothingMore)
     }
 }
 
+
+// Where the two bands share a stretch of the track, a press on the upper half of the
+// band there reaches the suppressor band and one on the lower half the detector band, as
+// long as both sliders take presses; otherwise the detector band takes both. Right after
+// a split-type click or a tick that follows the host, and in a window just opened.
+TEST_F (EditorWindow, PressesWhereTheBandsOverlapReachTheBandUnderThem)
+{
+    installArchive();
+
+    struct Case { const char* name; float splitType; int clickedButton; bool hostMovesDetector; bool bothTakePresses; };
+    const Case cases[] = {
+        { "a fresh window in band mode", 0.5f, -1, false, true },
+        { "band, then shelf clicked", 0.5f, 3, false, false },
+        { "band, then wide clicked", 0.5f, 1, false, false },
+        { "band, then link clicked", 0.5f, 0, false, false },
+        { "shelf, then band clicked", 1.0f, 2, false, true },
+        { "the host moves the detector band over the other", 0.5f, -1, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        close();
+        processor = std::make_unique<SorvelaAudioProcessor>();
+        processor->detailsExpanded = true;
+        setParameter (ParameterIndex::splitType, c.splitType);
+        const auto detectorLow = c.hostMovesDetector ? 0.75f : 0.2f, detectorHigh = c.hostMovesDetector ? 0.9f : 0.5f;
+        setParameter (ParameterIndex::detectorLow, detectorLow);
+        setParameter (ParameterIndex::detectorHigh, detectorHigh);
+        setParameter (ParameterIndex::suppressorLow, 0.3f);
+        setParameter (ParameterIndex::suppressorHigh, 0.7f);
+        open();
+        auto& e = *editor;
+        DesktopWindow window (e, 512, 335);
+
+        if (c.clickedButton >= 0)
+        {
+            window.click (108.0f + 62.0f * (float) c.clickedButton + 30.0f, 184);
+            window.pause();
+        }
+        if (c.hostMovesDetector)
+        {
+            setParameter (ParameterIndex::detectorLow, 0.2f);
+            setParameter (ParameterIndex::detectorHigh, 0.5f);
+            e.timerCallback();
+        }
+
+        // x 160 lies where both bands are, clear of every handle.
+        struct Press { float y; bool upper; };
+        for (const auto& press : { Press { 240, true }, Press { 300, false } })
+        {
+            window.press (160, press.y);
+            const bool toSuppressor = e.suppressorSlider.dragging, toDetector = e.detectorSlider.dragging;
+            window.release (160, press.y);
+            window.pause();
+
+            const bool suppressorExpected = press.upper && c.bothTakePresses;
+            EXPECT_EQ (toSuppressor, suppressorExpected) << "press at y " << press.y;
+            EXPECT_EQ (toDetector, ! suppressorExpected) << "press at y " << press.y;
+        }
+    }
+}
