@@ -156,7 +156,8 @@ public:
         dragging = true;
         lastMousePosition = e.getPosition();
 
-        const auto px = e.position.x, py = e.position.y;
+        // In whole pixels, as hitTest saw the press.
+        const auto px = (float) e.x, py = (float) e.y;
         lowGrabbed = isInGrabBox (displayedLow(), px, py);
         highGrabbed = mode != 2 && isInGrabBox (displayedHigh(), px, py);
 
@@ -172,9 +173,10 @@ public:
         }
     }
 
+    // Only a drag still under way moves anything, and only the handles it grabbed.
     void mouseDrag (const juce::MouseEvent& e) override
     {
-        if (! isEnabled())
+        if (! dragging || ! isEnabled())
             return;
 
         auto dx = (float) (e.x - lastMousePosition.x);
@@ -185,9 +187,10 @@ public:
         const auto length = trackLength();
         const auto delta = length > 0.0f ? dx / length : 0.0f;
 
-        // In mode 2 only the low handle moves, wherever the press was.
-        const bool movesLow = mode == 2 || lowGrabbed;
-        const bool movesHigh = mode != 2 && highGrabbed;
+        // A press in mode 2 grabs only the low handle, and the drag ends if the mode
+        // changes, so the grabbed flags alone say what moves.
+        const bool movesLow = lowGrabbed;
+        const bool movesHigh = highGrabbed;
         const auto before = Span { lowValue, highValue };
         const auto after = moveHandles (before, delta, movesLow, movesHigh, mode);
         lowValue = after.low;
@@ -209,12 +212,14 @@ public:
         repaint();
     }
 
-    void mouseUp (const juce::MouseEvent&) override
+    void mouseUp (const juce::MouseEvent&) override { endDrag(); }
+
+    // Ends the drag under way, if any: every gesture its press began is ended, low first,
+    // whatever happened since, so a host never keeps a parameter touched. Later drag
+    // events of the same press move nothing.
+    void endDrag()
     {
         dragging = false;
-        if (! isEnabled())
-            return;
-
         if (lowGrabbed)
         {
             lowGrabbed = false;
@@ -227,6 +232,23 @@ public:
             if (delegate != nullptr)
                 delegate->endParameterGesture (this, highParameterIndex);
         }
+    }
+
+    // A slider disabled under the mouse (by Link or the split type, set from the host)
+    // lets go at once rather than on the release.
+    void enablementChanged() override
+    {
+        if (! isEnabled())
+            endDrag();
+    }
+
+    // A new mode may lack the handle the mouse holds, or give a held one another meaning,
+    // so a drag does not carry over into it.
+    void setMode (int newMode)
+    {
+        if (newMode != mode)
+            endDrag();
+        mode = newMode;
     }
 
     // The band after a drag by delta. The handle in the direction of travel moves first

@@ -119,8 +119,8 @@ public:
 
         suppressorSlider.setup (image ("thmb_tl.png"), image ("lbl_suppressor.png"),
                                 ParameterIndex::suppressorLow, ParameterIndex::suppressorHigh, this, true);
-        updateBandOverlap();
         updateSplitModeState();
+        updateBandOverlap();
         contentComponent.addAndMakeVisible (suppressorSlider);
 
         windowZoom.itemFont = mediumFont->font.withHeight (15.5f);
@@ -142,6 +142,7 @@ public:
     {
         audioProcessor.removeChangeListener (this);
         stopTimer();
+        endBandDrags();  // a window closed under the mouse leaves no host gesture open
     }
 
     //==============================================================================
@@ -166,6 +167,7 @@ public:
         releaseKnob.setBounds (454, 270, 44, 44);
         detectorSlider.setBounds (0, 200, 392, 135);
         suppressorSlider.setBounds (0, 200, 392, 135);
+        updateBandOverlap();
         detailsButton.setBounds (contentComponent.getLocalBounds().withTrimmedTop (172));
         presetManagerController.view.presetBar.setBounds (206, 6, 208, 24);
         presetManagerController.view.setBounds (height < 205 ? juce::Rectangle<int> (136, 4, 370, 206)
@@ -190,6 +192,7 @@ public:
     {
         refreshParameterComponents (this);
         followSplitMode();
+        updateBandOverlap();  // the walk may have moved either band
 
         const bool bypassOn = ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass));
         if (bypassSwitch.state != bypassOn)
@@ -260,8 +263,6 @@ public:
     //==============================================================================
     void parameterValueChanged (TQParameterComponent* source, int index, float value) override
     {
-        updateBandOverlap();
-
         if (index == ParameterIndex::splitType && ! ParameterMapping::isOn (getParameterValue (ParameterIndex::link)))
             applySplitRule (value);
 
@@ -292,6 +293,9 @@ public:
                                                    detectorSlider.getValueForParameter (ParameterIndex::detectorHigh));
             suppressorSlider.repaint();
         }
+
+        // After the rules and the values above, so the areas fit the bands as now drawn.
+        updateBandOverlap();
 
         if (slider == nullptr || ! isPushedHandle (*slider, index))
         {
@@ -390,8 +394,10 @@ public:
     static juce::String versionLabel() { return juce::String ("v") + ProductInfo::version; }
 
     //==============================================================================
+    // A loaded state replaces the bands under a drag: the drag ends and the loaded values stand.
     void changeListenerCallback (juce::ChangeBroadcaster*) override
     {
+        endBandDrags();
         updateSplitModeState();
         updateBandOverlap();
         setSize (windowWidth, audioProcessor.detailsExpanded ? expandedHeight : collapsedHeight);
@@ -604,15 +610,15 @@ private:
         {
             case 0:
                 s.setEnabled (false);
-                s.mode = 1;
+                s.setMode (1);
                 break;
             case 2:
                 s.setEnabled (true);
-                s.mode = 2;
+                s.setMode (2);
                 s.setValueForParameter (ParameterIndex::suppressorLow, getParameterValue (ParameterIndex::suppressorLow));
                 break;
             default:
-                s.mode = 0;
+                s.setMode (0);
                 s.setEnabled (true);
                 s.updateFromDelegate (false);
                 break;
@@ -626,7 +632,7 @@ private:
         const auto p0 = getParameterValue (ParameterIndex::detectorLow);
         const auto p1 = getParameterValue (ParameterIndex::detectorHigh);
         suppressorSlider.setEnabled (false);
-        suppressorSlider.mode = 0;
+        suppressorSlider.setMode (0);
         suppressorSlider.setValueForParameter (ParameterIndex::suppressorLow, p0);
         suppressorSlider.setValueForParameter (ParameterIndex::suppressorHigh, p1);
         suppressorSlider.repaint();
@@ -649,10 +655,13 @@ private:
                           || s.highValue != getParameterValue (ParameterIndex::detectorHigh);
 
         if (stale)
-        {
             updateSplitModeState();
-            updateBandOverlap();
-        }
+    }
+
+    void endBandDrags()
+    {
+        suppressorSlider.endDrag();
+        detectorSlider.endDrag();
     }
 
     // A handle pushed along by the one under the mouse reports its own short gesture;

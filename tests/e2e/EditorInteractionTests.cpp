@@ -30,7 +30,8 @@ protected:
 
 namespace Index
 {
-    constexpr int threshold = 4, splitType = 8, link = 11, bypass = 12, detectorLow = 0, detectorHigh = 1;
+    constexpr int threshold = 4, splitType = 8, link = 11, bypass = 12, detectorLow = 0, detectorHigh = 1,
+                  suppressorLow = 2, suppressorHigh = 3;
 }
 
 // Where a detector handle's centre lies once the section is open: the slider spans
@@ -144,6 +145,61 @@ TEST_F (EditorThroughTheHost, AFastBandDragNeverClosesTheDetectorBand)
             }
         EXPECT_GT (automated, 0) << "the drag reached the host";
         EXPECT_NEAR (parameter (Index::detectorHigh) - parameter (Index::detectorLow), 0.04f, 0.002f) << "the handles meet at the smallest gap";
+    }
+}
+
+// The host turns Link on while the suppressor band is dragged: the band lets go at once,
+// and the host sees each of its two edits closed, every value inside one, none after.
+TEST_F (EditorThroughTheHost, LinkAutomatedDuringABandDragClosesTheDragsEdits)
+{
+    host.setParameter (Index::splitType, 0.5f);
+    host.setParameter (Index::suppressorLow, 0.3f);
+    host.setParameter (Index::suppressorHigh, 0.6f);
+    host.setParameter (Index::detectorLow, 0.75f);  // clear of the suppressor band
+    host.setParameter (Index::detectorHigh, 0.9f);
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    editor.click (500, 184);
+    editor.run (200);
+    editor.edits.clear();
+
+    // The middle of the suppressor band, below its handles along the slider's top.
+    const int bandX = (int) std::lround (372.0f * 0.45f + 10.0f), bandY = 260;
+    editor.movePointer (bandX, bandY);
+    editor.button (true);
+    editor.movePointer (bandX + 10, bandY);
+    editor.movePointer (bandX + 20, bandY);
+    const auto editsBeforeLink = editor.edits.size();
+    host.setParameter (Index::link, 1.0f);
+    editor.run (100);
+    editor.movePointer (bandX + 60, bandY);
+    editor.button (false);
+    editor.run (200);
+
+    for (const int index : { Index::suppressorLow, Index::suppressorHigh })
+    {
+        SCOPED_TRACE ("parameter " + std::to_string (index));
+        bool open = false;
+        int automated = 0;
+        for (size_t i = 0; i < editor.edits.size(); ++i)
+        {
+            const auto& e = editor.edits[i];
+            if (e.index != index)
+                continue;
+            if (e.opcode == audioMasterBeginEdit)
+                EXPECT_FALSE (open) << "an edit begun inside another";
+            else if (e.opcode == audioMasterEndEdit)
+                EXPECT_TRUE (open) << "an end without a begin";
+            else
+            {
+                EXPECT_TRUE (open) << "a value outside an edit";
+                EXPECT_LT (i, editsBeforeLink) << "a value after the drag was cut short";
+                ++automated;
+            }
+            open = e.opcode == audioMasterBeginEdit || (open && e.opcode != audioMasterEndEdit);
+        }
+        EXPECT_GT (automated, 0) << "the drag reached the host before Link";
+        EXPECT_FALSE (open) << "the host is left with an open edit";
     }
 }
 

@@ -125,6 +125,7 @@ TEST (EditorFreqSpanSlider, FastDragsNeverCloseOrInvertTheBand)
         { "band flung right squeezes at the top", 0.3f, 0.6f, 0, 180, 60, { 900, 2000 }, 0.96f, 1.0f },
         { "band flung left squeezes at the bottom", 0.3f, 0.6f, 0, 180, 60, { -900, -2000 }, 0.0f, 0.04f },
         { "band moved right in one step keeps its width", 0.3f, 0.6f, 0, 180, 60, { 273 }, 0.55f, 0.85f },
+        { "a band at the smallest gap moved right keeps its width", 0.4f, 0.44f, 0, 166, 60, { 203 }, 0.4995f, 0.5395f },
         { "host left the band inverted; a drag opens it", 0.9f, 0.5f, 0, 344.8f, 125, { 200 }, 0.46f, 0.5f },
         { "shelf: low pushed to the top stays 0.04 below it", 0.5f, 0.6f, 2, 196.0f, 125, { 2000 }, 0.96f, 1.0f },
         { "shelf: an inverted start never goes past 1", 0.99f, 0.2f, 2, 378.3f, 125, { 2000 }, 0.96f, 1.0f },
@@ -193,6 +194,18 @@ TEST (EditorFreqSpanSlider, PressesGrabHandlesOrTheBandAndPushesAreGesturesOfThe
         f.slider.mouseUp (mouseAt (f.slider, f.lowX(), 125));
         EXPECT_EQ (f.host.calls, (std::vector<std::string> { "begin 0", "begin 1", "value 1", "end 1", "value 0", "end 0" }));
         EXPECT_NEAR (f.host.values[1], 0.5f + 37.0f / 372.0f + 0.04f, 1e-4f);
+    }
+    {
+        // Shelf in a zoomed window: a press a fraction of a pixel off the low handle's box,
+        // which the hit test rounds into it, grabs the handle; nothing moves outside a gesture.
+        SliderFixture f;
+        f.slider.mode = 2;
+        const auto x = f.lowX() - 10.05f;
+        ASSERT_TRUE (f.slider.hitTest (juce::roundToInt (x), 125));
+        f.slider.mouseDown (mouseAt (f.slider, x, 125));
+        f.slider.mouseDrag (mouseAt (f.slider, x + 37.0f, 125));
+        f.slider.mouseUp (mouseAt (f.slider, x + 37.0f, 125));
+        EXPECT_EQ (f.host.calls, (std::vector<std::string> { "begin 0", "value 0", "end 0" }));
     }
     {
         // Alt (or Shift) moves a tenth as far.
@@ -290,9 +303,34 @@ TEST (EditorDynamicsTimeline, PushesScrollRepeatAndSurviveOddWidths)
     const auto image = paintOf (wide);  // must neither read nor write past the history
     EXPECT_TRUE (image.isValid());
 
+    // A reading's height, and the column it is drawn in: the newest at the right edge. Two
+    // timelines that differ only in their newest reading differ only there.
+    const auto pushedOnto = [] (DynamicsTimeline& t, float newestDecibels)
+    {
+        t.setBounds (0, 0, 376, 128);
+        for (int i = 0; i < 500; ++i)
+            t.pushLevels (-12.0f, -12.0f, false);
+        t.pushLevels (newestDecibels, newestDecibels, false);
+        return paintOf (t);
+    };
+    DynamicsTimeline steady;
+    const auto before = pushedOnto (steady, -12.0f);
+
     struct Case { float decibels, y; };
     for (const auto& c : { Case { 0.0f, 0.0f }, Case { -24.0f, 0.5f }, Case { -48.0f, 1.0f }, Case { -90.0f, 1.0f }, Case { 6.0f, 0.0f } })
+    {
         EXPECT_FLOAT_EQ (DynamicsTimeline::scale (c.decibels), c.y) << c.decibels;
+
+        DynamicsTimeline moved;
+        const auto after = pushedOnto (moved, c.decibels);
+        int rightEdge = 0, elsewhere = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 376; ++x)
+                if (after.getPixelAt (x, y) != before.getPixelAt (x, y))
+                    ++(x >= 372 ? rightEdge : elsewhere);
+        EXPECT_GT (rightEdge, 0) << c.decibels << " dB: the newest reading at the right edge";
+        EXPECT_EQ (elsewhere, 0) << c.decibels << " dB: and nowhere else";
+    }
 }
 
 TEST (EditorDynamicsTimeline, BypassCoversTheHistory)

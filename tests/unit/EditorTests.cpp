@@ -10,14 +10,53 @@ struct ParameterWatch : juce::AudioProcessorParameter::Listener
     explicit ParameterWatch (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
     ~ParameterWatch() override { parameter.removeListener (this); }
 
-    void parameterValueChanged (int, float v) override { calls.push_back ("value " + juce::String (v, 2).toStdString()); }
-    void parameterGestureChanged (int, bool starting) override { calls.push_back (starting ? "begin" : "end"); }
+    void parameterValueChanged (int, float v) override
+    {
+        if (! muted)
+            calls.push_back ("value " + juce::String (v, 2).toStdString());
+    }
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (! muted)
+            calls.push_back (starting ? "begin" : "end");
+    }
 
     juce::AudioProcessorParameter& parameter;
     std::vector<std::string> calls;
+    bool muted = false;  // while the host itself sets the parameter
 };
 
+// What a host in touch mode needs: no gesture begun inside another, a value only inside a
+// gesture, and every gesture ended.
+void expectWellFormedGestures (const std::vector<std::string>& calls)
+{
+    bool open = false;
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        if (calls[i] == "begin")
+            EXPECT_FALSE (open) << "a gesture begun inside another, call " << i;
+        else if (calls[i] == "end")
+            EXPECT_TRUE (open) << "an end without a begin, call " << i;
+        else
+            EXPECT_TRUE (open) << calls[i] << " outside a gesture, call " << i;
+        open = calls[i] == "begin" || (open && calls[i] != "end");
+    }
+    EXPECT_FALSE (open) << "a gesture left open";
+}
+
 int indexOfChild (juce::Component& parent, juce::Component& child) { return parent.getIndexOfChildComponent (&child); }
+
+// The state another instance saves with the given parameter values and an open details section.
+juce::MemoryBlock stateWith (std::initializer_list<std::pair<int, float>> values)
+{
+    SorvelaAudioProcessor other;
+    for (const auto& [index, v] : values)
+        other.getParameterObject (index).setValueNotifyingHost (v);
+    other.detailsExpanded = true;
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+    return state;
+}
 } // namespace
 
 using EditorWindow = EditorFixture;
@@ -258,16 +297,9 @@ TEST_F (EditorWindow, AStateLoadReachesTheWindowWithinOneTick)
     open();
     auto& e = *editor;
 
-    SorvelaAudioProcessor other;
-    other.getParameterObject (ParameterIndex::threshold).setValueNotifyingHost (0.8f);
-    other.getParameterObject (ParameterIndex::ratio).setValueNotifyingHost (0.1f);
-    other.getParameterObject (ParameterIndex::bypass).setValueNotifyingHost (1.0f);
-    other.getParameterObject (ParameterIndex::listenerSolo).setValueNotifyingHost (1.0f);
-    other.getParameterObject (ParameterIndex::link).setValueNotifyingHost (1.0f);
-    other.getParameterObject (ParameterIndex::detectorLow).setValueNotifyingHost (0.4f);
-    other.detailsExpanded = true;
-    juce::MemoryBlock state;
-    other.getStateInformation (state);
+    const auto state = stateWith ({ { ParameterIndex::threshold, 0.8f }, { ParameterIndex::ratio, 0.1f },
+                                    { ParameterIndex::bypass, 1.0f }, { ParameterIndex::listenerSolo, 1.0f },
+                                    { ParameterIndex::link, 1.0f }, { ParameterIndex::detectorLow, 0.4f } });
 
     processor->setStateInformation (state.getData(), (int) state.getSize());
     e.timerCallback();
@@ -445,4 +477,171 @@ TEST_F (EditorWindow, BandDragsShowBothValuesAndLinkCopiesTheDetectorBand)
     EXPECT_FLOAT_EQ (e.suppressorSlider.lowValue, e.detectorSlider.lowValue) << "the suppressor band is drawn as the detector's";
     EXPECT_FLOAT_EQ (parameter (ParameterIndex::suppressorLow).getValue(), suppressorLow) << "its own parameter stays";
     EXPECT_FALSE (e.suppressorSlider.isEnabled());
+}
+
+// Host automation or a state load that reaches a band drag under way: the drag ends at
+// once, whatever else the mouse does, and the host sees every gesture closed and no value
+// from the window outside one.
+TEST_F (EditorWindow, ABandDragCutShortClosesItsGesturesAndMovesNothingMore)
+{
+    installArchive();
+
+    const auto loadedState = stateWith ({ { ParameterIndex::splitType, 0.5f }, { ParameterIndex::suppressorLow, 0.1f },
+                                          { ParameterIndex::suppressorHigh, 0.2f } });
+
+    enum class Cut { linkOn, wide, shelf, stateLoad, windowCloses };
+    struct Case { const char* name; Cut cut; bool onHighHandle; };
+    const Case cases[] = {
+        { "the host turns Link on during a band drag", Cut::linkOn, false },
+        { "the host sets the split type to wide", Cut::wide, false },
+        { "the host sets shelf while the high handle is held", Cut::shelf, true },
+        { "the host loads a state", Cut::stateLoad, false },
+        { "the window closes", Cut::windowCloses, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        close();
+        processor = std::make_unique<SorvelaAudioProcessor>();
+        processor->detailsExpanded = true;
+        setParameter (ParameterIndex::splitType, 0.5f);
+        setParameter (ParameterIndex::suppressorLow, 0.3f);
+        setParameter (ParameterIndex::suppressorHigh, 0.6f);
+        setParameter (ParameterIndex::detectorLow, 0.75f);  // clear of the suppressor band
+        setParameter (ParameterIndex::detectorHigh, 0.9f);
+        open();
+        auto& s = editor->suppressorSlider;
+        auto window = std::make_unique<DesktopWindow> (*editor, 512, 335);
+
+        std::vector<std::unique_ptr<ParameterWatch>> band;
+        for (int index = 0; index < 4; ++index)
+            band.push_back (std::make_unique<ParameterWatch> (parameter (index)));
+
+        // The band's middle, or the high handle along the slider's top edge.
+        const auto x = c.onHighHandle ? 372.0f * 0.6f + 10.0f : 372.0f * 0.45f + 10.0f;
+        const auto y = c.onHighHandle ? 210.0f : 260.0f;
+        window->press (x, y);
+        window->drag (x + 10, y);
+        window->drag (x + 20, y);
+        ASSERT_TRUE (s.dragging);
+        ASSERT_TRUE (editor->tooltip.shouldShow);
+        ASSERT_FALSE (band[3]->calls.empty());
+
+        // Only the window's own edits are written down, not the host's.
+        const auto asHost = [&band] (auto change)
+        {
+            for (auto& watch : band)
+                watch->muted = true;
+            change();
+            for (auto& watch : band)
+                watch->muted = false;
+        };
+        switch (c.cut)
+        {
+            case Cut::linkOn: asHost ([this] { setParameter (ParameterIndex::link, 1.0f); }); break;
+            case Cut::wide: asHost ([this] { setParameter (ParameterIndex::splitType, 0.0f); }); break;
+            case Cut::shelf: asHost ([this] { setParameter (ParameterIndex::splitType, 1.0f); }); break;
+            case Cut::stateLoad:
+                asHost ([&] { processor->setStateInformation (loadedState.getData(), (int) loadedState.getSize()); });
+                break;
+            case Cut::windowCloses: editor.reset(); break;  // still on the desktop, the mouse still down
+        }
+
+        std::vector<size_t> callsBeforeTheCut;
+        for (auto& watch : band)
+            callsBeforeTheCut.push_back (watch->calls.size());
+
+        if (editor != nullptr)
+        {
+            // The next tick and the state load's change message reach the window mid-drag.
+            editor->timerCallback();
+            processor->dispatchPendingMessages();
+            window->drag (x + 60, y);
+            window->drag (x - 80, y);
+            editor->timerCallback();
+            window->release (x - 80, y);
+
+            EXPECT_FALSE (s.dragging || s.lowGrabbed || s.highGrabbed);
+            EXPECT_FALSE (editor->tooltip.shouldShow) << "the value tooltip fades";
+            if (c.cut == Cut::stateLoad)
+            {
+                EXPECT_FLOAT_EQ (s.lowValue, 0.1f) << "the loaded band is shown";
+                EXPECT_FLOAT_EQ (parameter (ParameterIndex::suppressorHigh).getValue(), 0.2f);
+            }
+        }
+
+        for (int index = 0; index < 4; ++index)
+        {
+            SCOPED_TRACE ("parameter " + std::to_string (index));
+            const auto& calls = band[(size_t) index]->calls;
+            expectWellFormedGestures (calls);
+            for (auto i = callsBeforeTheCut[(size_t) index]; i < calls.size(); ++i)
+                EXPECT_EQ (calls[i], "end") << "the drag went on after it was cut short";
+        }
+        EXPECT_TRUE (band[0]->calls.empty() && band[1]->calls.empty()) << "the detector band was not touched";
+    }
+}
+
+
+// Where the two bands share a stretch of the track, a press on the upper half of the
+// band there reaches the suppressor band and one on the lower half the detector band, as
+// long as both sliders take presses; otherwise the detector band takes both. Right after
+// a split-type click or a tick that follows the host, and in a window just opened.
+TEST_F (EditorWindow, PressesWhereTheBandsOverlapReachTheBandUnderThem)
+{
+    installArchive();
+
+    struct Case { const char* name; float splitType; int clickedButton; bool hostMovesDetector; bool bothTakePresses; };
+    const Case cases[] = {
+        { "a fresh window in band mode", 0.5f, -1, false, true },
+        { "band, then shelf clicked", 0.5f, 3, false, false },
+        { "band, then wide clicked", 0.5f, 1, false, false },
+        { "band, then link clicked", 0.5f, 0, false, false },
+        { "shelf, then band clicked", 1.0f, 2, false, true },
+        { "the host moves the detector band over the other", 0.5f, -1, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        close();
+        processor = std::make_unique<SorvelaAudioProcessor>();
+        processor->detailsExpanded = true;
+        setParameter (ParameterIndex::splitType, c.splitType);
+        const auto detectorLow = c.hostMovesDetector ? 0.75f : 0.2f, detectorHigh = c.hostMovesDetector ? 0.9f : 0.5f;
+        setParameter (ParameterIndex::detectorLow, detectorLow);
+        setParameter (ParameterIndex::detectorHigh, detectorHigh);
+        setParameter (ParameterIndex::suppressorLow, 0.3f);
+        setParameter (ParameterIndex::suppressorHigh, 0.7f);
+        open();
+        auto& e = *editor;
+        DesktopWindow window (e, 512, 335);
+
+        if (c.clickedButton >= 0)
+        {
+            window.click (108.0f + 62.0f * (float) c.clickedButton + 30.0f, 184);
+            window.pause();
+        }
+        if (c.hostMovesDetector)
+        {
+            setParameter (ParameterIndex::detectorLow, 0.2f);
+            setParameter (ParameterIndex::detectorHigh, 0.5f);
+            e.timerCallback();
+        }
+
+        // x 160 lies where both bands are, clear of every handle.
+        struct Press { float y; bool upper; };
+        for (const auto& press : { Press { 240, true }, Press { 300, false } })
+        {
+            window.press (160, press.y);
+            const bool toSuppressor = e.suppressorSlider.dragging, toDetector = e.detectorSlider.dragging;
+            window.release (160, press.y);
+            window.pause();
+
+            const bool suppressorExpected = press.upper && c.bothTakePresses;
+            EXPECT_EQ (toSuppressor, suppressorExpected) << "press at y " << press.y;
+            EXPECT_EQ (toDetector, ! suppressorExpected) << "press at y " << press.y;
+        }
+    }
 }

@@ -124,7 +124,12 @@ public:
         time = juce::Time::currentTimeMillis();
     }
 
-    ~DesktopWindow() { component.removeFromDesktop(); }
+    // The content may have been deleted on the desktop, as a host deletes a plug-in's window.
+    ~DesktopWindow()
+    {
+        if (alive != nullptr)
+            component.removeFromDesktop();
+    }
 
     void move (float x, float y, juce::ModifierKeys mods = {}) { send ({ x, y }, mods); }
     // A real pointer always moves to where it is pressed first.
@@ -162,6 +167,7 @@ private:
     }
 
     juce::Component& component;
+    juce::Component::SafePointer<juce::Component> alive { &component };
     juce::int64 time = 0;
 };
 } // namespace toolkit_test
