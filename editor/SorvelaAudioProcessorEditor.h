@@ -142,7 +142,7 @@ public:
     {
         audioProcessor.removeChangeListener (this);
         stopTimer();
-        endBandDrags();  // a window closed under the mouse leaves no host gesture open
+        endDrags();  // a window closed under the mouse leaves no host gesture open
     }
 
     //==============================================================================
@@ -662,6 +662,13 @@ private:
     {
         suppressorSlider.endDrag();
         detectorSlider.endDrag();
+    }
+
+    void endDrags()
+    {
+        for (auto* knob : { &thresholdKnob, &ratioKnob, &sensitivityKnob, &attackKnob, &releaseKnob })
+            knob->endDrag();
+        endBandDrags();
     }
 
     // A handle pushed along by the one under the mouse reports its own short gesture;

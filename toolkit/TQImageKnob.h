@@ -90,9 +90,12 @@ public:
         repaint();
     }
 
-    // A begun gesture always ends, even when the knob was disabled during the drag: the
-    // host would otherwise stay in its edit. Nothing begun, nothing ends.
-    void mouseUp (const juce::MouseEvent&) override
+    void mouseUp (const juce::MouseEvent&) override { endDrag(); }
+
+    // A begun gesture always ends, even when the knob was disabled during the drag or its
+    // owner goes away under the mouse: the host would otherwise stay in its edit. Nothing
+    // begun, nothing ends.
+    void endDrag()
     {
         dragging = false;
         if (gestureBegun && delegate != nullptr)

@@ -584,6 +584,39 @@ TEST_F (EditorWindow, ABandDragCutShortClosesItsGesturesAndMovesNothingMore)
 }
 
 
+// A host may close the window while a knob is held: the knob's gesture ends with it.
+TEST_F (EditorWindow, AKnobDragEndsItsGestureWhenTheWindowCloses)
+{
+    installArchive();
+
+    struct Case { int index; float x, y; };
+    const Case cases[] = {
+        { ParameterIndex::threshold, 456, 88 }, { ParameterIndex::ratio, 420, 228 },
+        { ParameterIndex::sensitivity, 476, 228 }, { ParameterIndex::attack, 420, 292 },
+        { ParameterIndex::release, 476, 292 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("parameter " + std::to_string (c.index));
+        close();
+        processor = std::make_unique<SorvelaAudioProcessor>();
+        processor->detailsExpanded = true;
+        open();
+        auto window = std::make_unique<DesktopWindow> (*editor, 512, 335);
+
+        ParameterWatch watch (parameter (c.index));
+        window->press (c.x, c.y);
+        window->drag (c.x, c.y - 10);
+        ASSERT_FALSE (watch.calls.empty());
+        editor.reset();  // still on the desktop, the mouse still down
+
+        expectWellFormedGestures (watch.calls);
+        EXPECT_EQ (watch.calls.back(), "end");
+    }
+}
+
+
 // Where the two bands share a stretch of the track, a press on the upper half of the
 // band there reaches the suppressor band and one on the lower half the detector band, as
 // long as both sliders take presses; otherwise the detector band takes both. Right after
