@@ -273,7 +273,9 @@ public:
 
     ~EditorWindow()
     {
-        host.dispatch (effEditClose);
+        // A host that closed the plug-in with the window open has nothing left to ask.
+        if (host.isLoaded())
+            host.dispatch (effEditClose);
         XDestroyWindow (display, window);
         XSync (display, False);
     }
