@@ -3,7 +3,6 @@
 #include "tests/e2e/XWindowSupport.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <map>
 
@@ -16,6 +15,12 @@ namespace
 using namespace std::chrono_literals;
 
 constexpr int thresholdParameter = 4;
+
+// No event makes this plug-in send these two: JUCE's wrapper sends audioMasterUpdateDisplay
+// only for parameter-info or program changes, which it never announces, and never sends
+// audioMasterIdle. The headers it is built against must number them right all the same.
+static_assert (audioMasterUpdateDisplay == 42, "audioMasterUpdateDisplay is 42 in VST 2.4");
+static_assert (audioMasterIdle == 3, "audioMasterIdle is 3 in VST 2.4");
 
 // What the host heard while one event took place.
 struct HeardCalls
