@@ -87,10 +87,12 @@ TEST (Vst24Numbers, TheBinarySendsAndAnswersTheStandardOpcodes)
 
         mark = host.hostCalls().size();
         editor.click (500, 184);  // the details tab
+        editor.runUntil ([&] { return editor.height == 335; });  // a sanitized plug-in is slow
         heard["details toggle"] = callsSince (host, mark);
 
         mark = host.hostCalls().size();
         editor.drag ({ { 456, 88 }, { 456, 80 }, { 456, 64 }, { 456, 48 } });  // the threshold knob
+        editor.runUntil ([&] { const auto edits = editor.editsOf (thresholdParameter); return ! edits.empty() && edits.back() == "end"; });
         heard["drag"] = callsSince (host, mark);
     }
 
