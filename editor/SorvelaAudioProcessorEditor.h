@@ -4,6 +4,7 @@
 #include "editor/DetailsButton.h"
 #include "editor/DynamicsTimeline.h"
 #include "editor/FreqSpanSlider.h"
+#include "editor/HostWindowRelease.h"
 #include "editor/ParameterValueText.h"
 #include "editor/SharedTypeface.h"
 #include "editor/SorvelaFonts.h"
@@ -726,6 +727,9 @@ private:
 
     // One finished analyser block at a time, sized once.
     std::array<float, AnalyserFifo::maxBlockLength> analyserBlock {};
+
+    // Last, so that it goes first.
+    HostWindowRelease hostWindowRelease { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelaAudioProcessorEditor)
 };

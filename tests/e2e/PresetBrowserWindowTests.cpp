@@ -81,20 +81,6 @@ protected:
 
     void click (e2e::EditorWindow& editor, std::pair<int, int> at) { editor.click (at.first, at.second); }
 
-    // Lets the host idle until the condition holds, for at most 20 s: a sanitized build
-    // beside other work answers far more slowly than a click's idle time allows.
-    static bool idleUntil (e2e::EditorWindow& editor, const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (! done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            editor.run (50);
-        }
-        return true;
-    }
-
     bool parametersAre (const std::vector<float>& expected)
     {
         const auto actual = parameters();
@@ -146,32 +132,32 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
     e2e::EditorWindow editor (x, host);
     ASSERT_TRUE (editor.opened);
     // The window has painted once the name bar's light background shows.
-    ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
     const auto closed = editor.grab();
 
     // Open the browser by clicking the name bar; the window behind it dims.
     const auto browserShows = [&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; };
     click (editor, nameBar);
-    EXPECT_TRUE (idleUntil (editor, browserShows)) << "the browser and its plate show";
+    EXPECT_TRUE (editor.runUntil (browserShows)) << "the browser and its plate show";
     editor.grab().writePng ("preset-browser-window.png");
 
     // Pick a factory preset: the host sees the parameters change to the file's values.
     click (editor, categoryRow (1));
     click (editor, presetRow (1));
-    idleUntil (editor, [&] { return parametersAre (presetValues (presets[1])); });
+    editor.runUntil ([&] { return parametersAre (presetValues (presets[1])); });
     expectValues (parameters(), presetValues (presets[1]), "the clicked preset");
     EXPECT_GT (editor.editsOf (4).size(), 0u) << "the host is told of the change";
 
     // Step with next and previous from the name bar, the browser closed.
     click (editor, outsideTheBrowser);
-    EXPECT_TRUE (idleUntil (editor, [&] { return editor.grab().differingPixels (closed, 0, 40, 512, 164) < 512 * 20; }))
+    EXPECT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 40, 512, 164) < 512 * 20; }))
         << "the browser closed";
     struct Step { std::pair<int, int> button; size_t preset; const char* what; };
     for (const auto& step : { Step { nextButton, 2, "next" }, Step { previousButton, 1, "previous" },
                               Step { previousButton, 0, "previous again" } })
     {
         click (editor, step.button);
-        idleUntil (editor, [&] { return parametersAre (presetValues (presets[step.preset])); });
+        editor.runUntil ([&] { return parametersAre (presetValues (presets[step.preset])); });
         expectValues (parameters(), presetValues (presets[step.preset]), step.what);
         if (step.preset == 2)
             editor.grab().writePng ("preset-name-bar-window.png");
@@ -186,17 +172,17 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
     // Save it under a new name typed into the save-as box.
     const auto saved = parameters();
     click (editor, nameBar);
-    ASSERT_TRUE (idleUntil (editor, browserShows));
+    ASSERT_TRUE (editor.runUntil (browserShows));
     click (editor, saveAsButton);
     // The right end of the box's light name field, clear of the selected name.
-    ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; }))
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; }))
         << "the save-as box shows";
     type (editor, "e2e preset");
     editor.run (200);
     editor.grab().writePng ("preset-browser-window-save-as.png");
     pressKey (editor, XK_Return);
     const auto file = userPresets() / "e2e preset.sorvelapreset";
-    ASSERT_TRUE (idleUntil (editor, [&] { return fs::is_regular_file (file); }))
+    ASSERT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); }))
         << "the typed name reached the field and became the file";
     expectValues (presetValues (file), saved, "the saved file");
 
@@ -204,12 +190,12 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
     editor.run (300);
     const auto beforeDelete = editor.grab();
     click (editor, presetDeleteButton (0));
-    EXPECT_TRUE (idleUntil (editor, [&] { return editor.grab().differingPixels (beforeDelete, 200, 50, 240, 110) > 5000; }))
+    EXPECT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (beforeDelete, 200, 50, 240, 110) > 5000; }))
         << "the confirmation shows";
     editor.grab().writePng ("preset-browser-window-delete.png");
     EXPECT_TRUE (fs::exists (file)) << "nothing is deleted before the confirmation";
     click (editor, confirmDelete);
-    EXPECT_TRUE (idleUntil (editor, [&] { return ! fs::exists (file); }));
+    EXPECT_TRUE (editor.runUntil ([&] { return ! fs::exists (file); }));
 }
 
 // With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in on the
@@ -260,12 +246,12 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
 
         e2e::EditorWindow editor (x, host);
         ASSERT_TRUE (editor.opened);
-        ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
+        ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
         const auto closed = editor.grab();
         const auto openBrowser = [&]
         {
             click (editor, nameBar);
-            return idleUntil (editor, [&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; });
+            return editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; });
         };
 
         host.setParameter (4, 0.25f);
@@ -276,7 +262,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
         answerWith (exported);
         ASSERT_TRUE (openBrowser());
         click (editor, exportButton);
-        idleUntil (editor, [&] { return fs::is_regular_file (exportedFile); });
+        editor.runUntil ([&] { return fs::is_regular_file (exportedFile); });
         EXPECT_NE (logText().find ("--title=Export Preset"), std::string::npos) << logText();
         EXPECT_NE (logText().find (backend.saveArgument), std::string::npos) << logText();
         if (backend.overwriteArgument != nullptr)
@@ -295,13 +281,13 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
             editor.run (200);
             const auto beforeQuestion = editor.grab();
             click (editor, exportButton);
-            ASSERT_TRUE (idleUntil (editor, [&] { return editor.grab().differingPixels (beforeQuestion, 200, 50, 240, 110) > 5000; }))
+            ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (beforeQuestion, 200, 50, 240, 110) > 5000; }))
                 << "the question shows";
             if (! overwrite)
                 editor.grab().writePng (std::string ("preset-browser-window-replace-") + backend.program + ".png");
             click (editor, overwrite ? confirmReplace : cancelReplace);
             if (overwrite)
-                idleUntil (editor, [&] { return bytesOf (exportedFile) != before; });
+                editor.runUntil ([&] { return bytesOf (exportedFile) != before; });
             else
             {
                 editor.run (300);
@@ -314,7 +300,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
         fs::remove (log);
         answerWith (exportedFile);
         click (editor, importButton);
-        idleUntil (editor, [&] { return parametersAre (newState); });
+        editor.runUntil ([&] { return parametersAre (newState); });
         EXPECT_NE (logText().find ("--title=Import Preset"), std::string::npos) << logText();
         expectValues (parameters(), newState, "the imported file");
     }

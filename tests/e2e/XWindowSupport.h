@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -272,7 +273,9 @@ public:
 
     ~EditorWindow()
     {
-        host.dispatch (effEditClose);
+        // A host that closed the plug-in with the window open has nothing left to ask.
+        if (host.isLoaded())
+            host.dispatch (effEditClose);
         XDestroyWindow (display, window);
         XSync (display, False);
     }
@@ -305,6 +308,20 @@ public:
             XSync (display, False);
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
+    }
+
+    // Idles until the condition holds, for at most 20 s: a sanitized build beside other
+    // work answers far more slowly than a click's idle time allows.
+    bool runUntil (const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            run (50);
+        }
+        return true;
     }
 
     // The server has made the input into events for the plug-in's connection once XSync

@@ -1,13 +1,13 @@
 // Host projects and preset files are outside input: any byte string must be applied
-// without reading past it, and nothing that is not a finite number may reach a
-// parameter.
+// without reading past it, and every parameter must hold a normalised value from 0 to 1
+// afterwards. JUCE's boolean parameters keep whatever they are given, so a value out of
+// range would reach the host as it stands.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/SorvelaAudioProcessor.h"
 #include "toolkit/TQSpecialFolders.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -50,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.readState (data, (int) size, presetOnly);
 
     for (int i = 0; i < ParameterIndex::count; ++i)
-        if (! std::isfinite (processor.getParameterValue (i)))
+    {
+        const auto value = processor.getParameterValue (i);
+        if (! (value >= 0.0f && value <= 1.0f))  // NaN fails both
             std::abort();
+    }
 
     juce::MemoryBlock written;
     processor.writeState (written, presetOnly);
