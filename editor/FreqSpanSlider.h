@@ -189,10 +189,8 @@ public:
 
         // A press in mode 2 grabs only the low handle, and the drag ends if the mode
         // changes, so the grabbed flags alone say what moves.
-        const bool movesLow = lowGrabbed;
-        const bool movesHigh = highGrabbed;
         const auto before = Span { lowValue, highValue };
-        const auto after = moveHandles (before, delta, movesLow, movesHigh, mode);
+        const auto after = moveHandles (before, delta, lowGrabbed, highGrabbed, mode);
         lowValue = after.low;
         highValue = after.high;
 
@@ -200,13 +198,13 @@ public:
         // holds a low edge at or above the high one between the two reports.
         if (after.high > before.high)
         {
-            report (highParameterIndex, after.high, movesHigh, after.high != before.high);
-            report (lowParameterIndex, after.low, movesLow, after.low != before.low);
+            report (highParameterIndex, after.high, highGrabbed, after.high != before.high);
+            report (lowParameterIndex, after.low, lowGrabbed, after.low != before.low);
         }
         else
         {
-            report (lowParameterIndex, after.low, movesLow, after.low != before.low);
-            report (highParameterIndex, after.high, movesHigh, after.high != before.high);
+            report (lowParameterIndex, after.low, lowGrabbed, after.low != before.low);
+            report (highParameterIndex, after.high, highGrabbed, after.high != before.high);
         }
 
         repaint();

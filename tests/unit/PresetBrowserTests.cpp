@@ -27,10 +27,16 @@ namespace
         return -1;
     }
 
-    float valueInFile (const juce::File& file)
+    juce::MemoryBlock bytesOf (const juce::File& file)
     {
         juce::MemoryBlock content;
         file.loadFileAsData (content);
+        return content;
+    }
+
+    float valueInFile (const juce::File& file)
+    {
+        const auto content = bytesOf (file);
         const auto body = findPresetBody (content.getData(), (int) content.getSize(), -1);
         if (! body || body->size < 4)
             return -1.0f;
@@ -438,12 +444,12 @@ TEST_F (PresetBrowser, DeletesAUserPresetOnlyAfterConfirming)
 
 namespace
 {
-    juce::MemoryBlock bytesOf (const juce::File& file)
+    // A way the browser comes to read the user folder again.
+    struct RescanRoute
     {
-        juce::MemoryBlock content;
-        file.loadFileAsData (content);
-        return content;
-    }
+        const char* name;
+        std::function<void()> rescan;
+    };
 
     // Every preset file under a folder with its bytes, to show that none changed.
     std::map<juce::String, juce::MemoryBlock> presetFilesUnder (const juce::File& folder)
@@ -463,12 +469,7 @@ TEST_F (PresetBrowser, SaveWritesTheLoadedFileWhateverReadsTheFolderAgain)
     const auto second = userPresetsFolder().getChildFile ("v12.sorvelapreset");
     const auto other = userPresetsFolder().getChildFile ("Zed.sorvelapreset");
 
-    struct Route
-    {
-        const char* name;
-        std::function<void()> rescan;
-    };
-    const Route routes[] = {
+    const RescanRoute routes[] = {
         { "deleting another preset", [this]
           {
               click (view().presetList.items[2]->deleteButton);
@@ -592,12 +593,7 @@ TEST_F (PresetBrowser, AHostStateNamingTwoPresetsLeavesNoneCurrent)
 // whose name it shows.
 TEST_F (PresetBrowser, RowsAreRebuiltAfterEveryRescanSoEachLoadsAndDeletesThePresetItNames)
 {
-    struct Route
-    {
-        const char* name;
-        std::function<void()> rescan;
-    };
-    const Route routes[] = {
+    const RescanRoute routes[] = {
         { "Save", [this] { click (view().panel.saveButton); } },
         { "a Save As that wrote nothing", [this]
           {
@@ -872,7 +868,9 @@ TEST_F (PresetBrowser, ExportReplacesAnExistingFileOnlyWhenTheUserConfirmedThatF
             expected[outside.getChildFile (c.written).getFullPathName()] = bytesOf (outside.getChildFile (c.written));
         EXPECT_EQ (presetFilesUnder (outside), expected) << "no other file changed";
         if (c.written != nullptr)
+        {
             EXPECT_FLOAT_EQ (valueInFile (outside.getChildFile (c.written)), 0.6f);
+        }
 
         if (controller != nullptr)
         {
