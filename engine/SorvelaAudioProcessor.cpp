@@ -56,8 +56,9 @@ SorvelaAudioProcessor::SorvelaAudioProcessor()
     outputSilenced = detectorLeft->invalid != 0 || detectorRight->invalid != 0 || splitter.invalid;
 
     // Marks the factory default as current without reading it: the parameters already
-    // hold the table's defaults.
-    presetLibrary.findPreset ("General", "Default");
+    // hold the table's defaults. A user's preset of those names holds values of its own,
+    // so Save would write the defaults over them.
+    presetLibrary.findPreset ("General", "Default", true);
 }
 
 SorvelaAudioProcessor::~SorvelaAudioProcessor() = default;

@@ -195,11 +195,11 @@ bool PresetLibrary::selectPresetByPath (const juce::String& path)
     return false;
 }
 
-bool PresetLibrary::findPreset (const juce::String& categoryName, const juce::String& presetName)
+bool PresetLibrary::findPreset (const juce::String& categoryName, const juce::String& presetName, bool factoryOnly)
 {
     for (const auto& category : categories)
     {
-        if (category.name != categoryName)
+        if (category.name != categoryName || (factoryOnly && category.isUser))
             continue;
 
         for (const auto& entry : category.presets)

@@ -54,7 +54,8 @@ public:
     static juce::String displayNameFromFileName (const juce::String& fileName, bool keepPrefix);
 
     bool selectPreset (int categoryIndex, int presetIndex);
-    bool findPreset (const juce::String& categoryName, const juce::String& presetName);
+    // With `factoryOnly` a user category of that name is passed over.
+    bool findPreset (const juce::String& categoryName, const juce::String& presetName, bool factoryOnly = false);
     // Makes the listed entry of this file current; false, and nothing changed, when
     // no entry has that path.
     bool selectPresetByPath (const juce::String& path);

@@ -1109,3 +1109,50 @@ TEST_F (PresetBrowser, SnapshotsOfTheOpenBrowserTheSaveAsBoxAndTheDeleteConfirma
     toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-delete.png");
     EXPECT_EQ (view().dialogue.getParentComponent(), &view());
 }
+
+// At start-up only a factory "General"/"Default" is taken as current without reading
+// it; a user's preset of those names holds values of its own that Save would lose.
+TEST_F (PresetBrowser, OnlyTheFactoryDefaultIsCurrentUnreadAtStartUp)
+{
+    const auto usersDefault = userPresetsFolder().getChildFile ("01_General/01_Default.sorvelapreset");
+    const auto factoryDefault = factoryFolder().getChildFile ("01_General/01_Default.sorvelapreset");
+
+    struct Case { const char* name; const char* factoryPreset; bool factoryDefaultCurrent; };
+    const Case cases[] = {
+        { "no factory presets", nullptr, false },
+        { "a factory General without Default", "01_General/02_Bright.sorvelapreset", false },
+        { "a factory Default", "01_General/01_Default.sorvelapreset", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        factoryFolder().deleteRecursively();
+        userPresetsFolder().deleteRecursively();
+        writePreset (usersDefault, 0.2f);
+        if (c.factoryPreset != nullptr)
+            writePreset (factoryFolder().getChildFile (c.factoryPreset), 0.3f);
+        const auto before = bytesOf (usersDefault);
+
+        openBrowser();
+        EXPECT_EQ (library().current.valid, c.factoryDefaultCurrent);
+        if (c.factoryDefaultCurrent)
+        {
+            EXPECT_EQ (library().current.path, factoryDefault.getFullPathName());
+        }
+        EXPECT_FALSE (view().panel.saveButton.enabled) << "nothing the user may save over is current";
+
+        click (view().presetBar);
+        setParameter (marker, 0.9f);
+        click (view().panel.saveButton);
+        EXPECT_EQ (bytesOf (usersDefault), before) << "the user's Default keeps its values";
+
+        // Read, it becomes current, and Save then writes it.
+        clickPresetFile (usersDefault);
+        EXPECT_FLOAT_EQ (parameter (marker), 0.2f);
+        setParameter (marker, 0.9f);
+        click (view().panel.saveButton);
+        EXPECT_FLOAT_EQ (valueInFile (usersDefault), 0.9f);
+        closeAll();
+    }
+}
