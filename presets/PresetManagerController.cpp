@@ -168,16 +168,21 @@ void PresetManagerController::exportChosen (const juce::File& chosen, std::share
 
 juce::File PresetManagerController::exportTarget (const juce::File& chosen) const
 {
-    if (! chosen.hasFileExtension (library->extension) && chosen.getFileExtension().isEmpty())
-        return chosen.withFileExtension (library->extension);
+    // Only a name ending in the extension is listed and offered for import; a dot
+    // elsewhere ("Vocal v1.2") is part of the name.
+    const auto suffix = "." + library->extension;
+    if (chosen.getFileName().endsWith (suffix))
+        return chosen;
 
-    return chosen;
+    return chosen.getSiblingFile (chosen.getFileName() + suffix);
 }
 
 bool PresetManagerController::exportTo (const juce::File& file, const juce::MemoryBlock& presetFileContent)
 {
     // Written beside the old file and renamed over it, so a failed export keeps it.
-    return PresetLibrary::replaceFileContent (file, presetFileContent);
+    const bool written = PresetLibrary::replaceFileContent (file, presetFileContent);
+    view.showOutcome (written, "Not exported");
+    return written;
 }
 
 void PresetManagerController::deletePreset (int category, int index)

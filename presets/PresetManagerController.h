@@ -64,7 +64,7 @@ private:
     void applyImportedState (const juce::MemoryBlock& body, const juce::String& name);
     void exportChosen (const juce::File& chosen, std::shared_ptr<const juce::MemoryBlock> presetFileContent);
     // The file an export writes for the name its dialogue returned: the extension is
-    // added when the name has none.
+    // added unless the name already ends with it.
     juce::File exportTarget (const juce::File& chosen) const;
     void showNativeFileDialogue (const juce::String& title, bool forSaving, std::function<void (const juce::File&)> chosen);
 

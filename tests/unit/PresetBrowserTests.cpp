@@ -805,24 +805,30 @@ TEST_F (PresetBrowser, ExportReplacesAnExistingFileOnlyWhenTheUserConfirmedThatF
     const auto outside = root.getChildFile ("outside");
     const auto warm = outside.getChildFile ("Warm.sorvelapreset");
     const auto bareName = outside.getChildFile ("Warm");
+    const auto dotted = outside.getChildFile ("Warm.v2.sorvelapreset");
 
     enum class Then { nothing, cancel, overwrite, closeBrowser, closeWindow };
     struct Case
     {
         const char* answer;
         bool browserClosedMeanwhile;
-        bool asked;
+        const char* asked;  // the file the browser asks about, if it asks
         Then then;
         const char* written;  // the file that holds the exported state afterwards, if any
     };
     const Case cases[] = {
-        { "Warm", false, true, Then::cancel, nullptr },
-        { "Warm", false, true, Then::closeBrowser, nullptr },
-        { "Warm", false, true, Then::closeWindow, nullptr },
-        { "Warm", false, true, Then::overwrite, "Warm.sorvelapreset" },
-        { "Warm", true, true, Then::overwrite, "Warm.sorvelapreset" },  // the browser opens to ask
-        { "Warm.sorvelapreset", false, false, Then::nothing, "Warm.sorvelapreset" },  // the dialogue asked
-        { "Fresh", false, false, Then::nothing, "Fresh.sorvelapreset" },
+        { "Warm", false, "Warm.sorvelapreset", Then::cancel, nullptr },
+        { "Warm", false, "Warm.sorvelapreset", Then::closeBrowser, nullptr },
+        { "Warm", false, "Warm.sorvelapreset", Then::closeWindow, nullptr },
+        { "Warm", false, "Warm.sorvelapreset", Then::overwrite, "Warm.sorvelapreset" },
+        { "Warm", true, "Warm.sorvelapreset", Then::overwrite, "Warm.sorvelapreset" },  // the browser opens to ask
+        { "Warm.sorvelapreset", false, nullptr, Then::nothing, "Warm.sorvelapreset" },  // the dialogue asked
+        { "Fresh", false, nullptr, Then::nothing, "Fresh.sorvelapreset" },
+        // A dot in the name does not stand for the extension.
+        { "Take.2", false, nullptr, Then::nothing, "Take.2.sorvelapreset" },
+        { "De-ess 2.0", false, nullptr, Then::nothing, "De-ess 2.0.sorvelapreset" },
+        { "Warm.v2", false, "Warm.v2.sorvelapreset", Then::cancel, nullptr },
+        { "Warm.v2", false, "Warm.v2.sorvelapreset", Then::overwrite, "Warm.v2.sorvelapreset" },
     };
 
     for (const auto& c : cases)
@@ -832,6 +838,7 @@ TEST_F (PresetBrowser, ExportReplacesAnExistingFileOnlyWhenTheUserConfirmedThatF
                       + ", then " + thenNames[(int) c.then]);
         outside.deleteRecursively();
         writePreset (warm, 0.1f);
+        writePreset (dotted, 0.2f);
         ASSERT_TRUE (bareName.replaceWithText ("the file the dialogue warned about"));
         const auto before = presetFilesUnder (outside);
 
@@ -844,12 +851,12 @@ TEST_F (PresetBrowser, ExportReplacesAnExistingFileOnlyWhenTheUserConfirmedThatF
         dialogue.answer (outside.getChildFile (c.answer));
 
         auto& box = view().dialogue;
-        EXPECT_EQ (box.getParentComponent() == &view(), c.asked);
-        if (c.asked)
+        EXPECT_EQ (box.getParentComponent() == &view(), c.asked != nullptr);
+        if (c.asked != nullptr)
         {
             EXPECT_TRUE (view().isOpen());
             EXPECT_EQ (box.titleLabel.getText(), "Replace file?");
-            EXPECT_EQ (box.messageLabel.getText(), "Warm.sorvelapreset");
+            EXPECT_EQ (box.messageLabel.getText(), c.asked);
             if (c.browserClosedMeanwhile)
                 toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-replace.png");
         }
