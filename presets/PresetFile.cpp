@@ -5,6 +5,9 @@
 #include "engine/ProductInfo.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,14 +191,54 @@ bool PresetLibrary::isSafePresetName (const juce::String& name)
     return true;
 }
 
-bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content)
+namespace
 {
+    // Puts the written file in place only where no file of that name exists: a name
+    // taken meanwhile (another program, another instance) is never replaced unasked.
+    bool renameWithoutReplacing (const char* from, const char* to)
+    {
+       #if defined (RENAME_NOREPLACE)
+        if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+       #endif
+        // A file system without that rename: a hard link fails just the same on an
+        // existing name, and the temporary's own name is removed by its owner.
+        return ::link (from, to) == 0;
+    }
+}
+
+bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace)
+{
+    // A link (into a synced folder, say) is written through to the file it names and
+    // stays a link; one that names nothing is not followed anywhere.
+    auto destination = target;
+    if (target.isSymbolicLink())
+    {
+        if (! mayReplace)
+            return false;
+
+        char resolved[PATH_MAX];
+        if (::realpath (target.getFullPathName().toRawUTF8(), resolved) == nullptr)
+            return false;
+        destination = juce::File (juce::CharPointer_UTF8 (resolved));
+    }
+
+    struct stat existing {};
+    const bool exists = ::stat (destination.getFullPathName().toRawUTF8(), &existing) == 0;
+
+    // The rename needs only the folder's permission: a file the user may not write
+    // (made read-only, say) must not be replaced through it.
+    if (exists && (! mayReplace || ::access (destination.getFullPathName().toRawUTF8(), W_OK) != 0))
+        return false;
+
     // The temporary name is short, so any name the file system takes for the target can
     // be saved, and it does not end in the preset extension, so a scan never lists it.
-    const auto temporary = target.getSiblingFile (".save-"
-                                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
-                                                  + ".tmp");
-    juce::TemporaryFile temporaryFile (target, temporary);
+    const auto temporary = destination.getSiblingFile (".save-"
+                                                       + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
+                                                       + ".tmp");
+    juce::TemporaryFile temporaryFile (destination, temporary);
 
     {
         juce::FileOutputStream out (temporaryFile.getFile(), 8192);
@@ -211,10 +254,24 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
     if (temporaryFile.getFile().getSize() != (juce::int64) content.getSize())
         return false;
 
-    return temporaryFile.overwriteTargetFileWithTemporary();
+    const auto from = temporaryFile.getFile().getFullPathName();
+    const auto to = destination.getFullPathName();
+
+    // The replacement keeps the permissions the user gave the old file.
+    if (exists && ::chmod (from.toRawUTF8(), existing.st_mode & 07777) != 0)
+        return false;
+
+    // Renamed, never deleted first, so a failure leaves the old file whole.
+    return exists ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
+                  : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
 }
 
-bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category)
+juce::File PresetLibrary::presetFileFor (const juce::String& name) const
+{
+    return juce::File (getUserPresetsFolder().getFullPathName() + "/" + name + "." + extension);
+}
+
+bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category, bool mayReplace)
 {
     if (! juce::isPositiveAndBelow (category, categories.size()) || ! categories.getReference (category).isUser)
         return false;
@@ -250,7 +307,7 @@ bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
     }
 
     const juce::File target (folder.getFullPathName() + "/" + fileName);
-    const auto written = folderUsable && replaceFileContent (target, state);
+    const auto written = folderUsable && replaceFileContent (target, state, mayReplace);
 
     scanCategory (category, false);
 

@@ -49,6 +49,11 @@ void PresetLibrary::rescanPresets()
     appendAndScan (true, userFolderName, userFolderName, false);
 }
 
+bool PresetLibrary::liesInUserPresetsFolder (const PresetEntry& entry) const
+{
+    return entry.isUser && juce::File (entry.path).getParentDirectory() == getUserPresetsFolder();
+}
+
 juce::File PresetLibrary::getCategoryFolder (const PresetCategory& category) const
 {
     return category.isUser ? paths.userDataFolder.getChildFile (category.folder)

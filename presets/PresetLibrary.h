@@ -73,8 +73,15 @@ public:
     std::unique_ptr<juce::MemoryBlock> loadFileData (const juce::String& path) const;
     bool isPresetFile (const juce::File& file) const;
     // True when the file was written; a refused name or category, or a failed write,
-    // leaves the old file (if any) and gives false.
-    bool savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category);
+    // leaves the old file (if any) and gives false. Without `mayReplace` an existing
+    // file of that name is left as it is and nothing is written.
+    bool savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category, bool mayReplace = true);
+
+    // The file a save under this name writes, whether or not it exists.
+    juce::File presetFileFor (const juce::String& name) const;
+
+    // Whether the entry's file lies in "User Presets" itself, not in one of its sub-folders.
+    bool liesInUserPresetsFolder (const PresetEntry& entry) const;
 
     // Writes over a listed user preset's own file, wherever it lies and whatever its
     // display name, and keeps it current. False when nothing was written.
@@ -86,7 +93,9 @@ public:
     static constexpr int maximumFileNameBytes = 255;
 
     // Writes beside the target and renames over it, so a failed write keeps the old file.
-    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content);
+    // A link is written through to the file it names; a file the user may not write is
+    // not replaced, nor, without `mayReplace`, any existing file.
+    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace = true);
 
     juce::File getFactoryFolder() const     { return paths.sharedDataFolder.getChildFile (factoryFolderName); }
     juce::File getUserPresetsFolder() const { return paths.userDataFolder.getChildFile (userFolderName); }

@@ -1163,3 +1163,56 @@ TEST_F (PresetBrowser, OnlyTheFactoryDefaultIsCurrentUnreadAtStartUp)
         closeAll();
     }
 }
+
+// Save goes through a link to the file it names, and the link stays a link; a file keeps
+// the permissions the user gave it.
+TEST_F (PresetBrowser, SaveWritesThroughALinkAndKeepsTheFilesMode)
+{
+    const auto synced = root.getChildFile ("synced/Linked.sorvelapreset");
+    const auto link = userPresetsFolder().getChildFile ("Linked.sorvelapreset");
+    const auto privateFile = userPresetsFolder().getChildFile ("Private.sorvelapreset");
+    writePreset (synced, 0.1f);
+    writePreset (privateFile, 0.2f);
+    ASSERT_TRUE (synced.createSymbolicLink (link, true));
+    ASSERT_EQ (::chmod (privateFile.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto modeOf = [] (const juce::File& file)
+    {
+        struct stat info {};
+        ::lstat (file.getFullPathName().toRawUTF8(), &info);
+        return info.st_mode & 07777;
+    };
+
+    openBrowser();
+    click (view().presetBar);
+    float value = 0.5f;
+    for (const bool throughSaveAs : { false, true })
+    {
+        SCOPED_TRACE (throughSaveAs ? "Overwrite in the save-as box" : "Save");
+        const auto save = [&]
+        {
+            setParameter (marker, value);
+            if (! throughSaveAs)
+                return click (view().panel.saveButton);
+            click (view().panel.saveAsButton);
+            click (view().saveAs.replaceButton);
+        };
+
+        clickPresetFile (link);
+        save();
+        EXPECT_TRUE (link.isSymbolicLink()) << "the link stays a link";
+        EXPECT_EQ (link.getLinkedTarget(), synced);
+        EXPECT_FLOAT_EQ (valueInFile (synced), value) << "the file it names holds the values";
+        EXPECT_EQ (library().current.path, link.getFullPathName());
+
+        clickPresetFile (privateFile);
+        save();
+        EXPECT_FLOAT_EQ (valueInFile (privateFile), value);
+        EXPECT_EQ (modeOf (privateFile), 0600u);
+        value += 0.1f;
+    }
+
+    juce::Array<juce::File> left;
+    root.getChildFile ("synced").findChildFiles (left, juce::File::findFiles, false, "*");
+    EXPECT_EQ (left.size(), 1) << "no temporary left beside the linked file";
+}

@@ -4,6 +4,13 @@
 #include "engine/SorvelaAudioProcessor.h"
 #include "presets/PresetLibrary.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
 
 namespace
 {
@@ -256,6 +263,85 @@ TEST_F (PresetFileTest, AFailedWriteKeepsTheOldPreset)
     file.loadFileAsData (onDisk);
     EXPECT_EQ (onDisk, original);
     EXPECT_EQ (filesBelow (userPresetsFolder()), juce::StringArray ({ "Keep.sorvelapreset" })) << "no temporary left behind";
+}
+
+namespace
+{
+    // Runs the check as an ordinary user: root may write any file, so where the tests run
+    // as root a forked child drops to the unprivileged id that owns the test's folder.
+    constexpr uid_t unprivilegedId = 65534;
+
+    bool runUnprivileged (const juce::File& folder, const std::function<bool()>& check)
+    {
+        if (::geteuid() != 0)
+            return check();
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+            if (::lchown (entry.getFile().getFullPathName().toRawUTF8(), unprivilegedId, unprivilegedId) != 0)
+                return false;
+        if (::chown (folder.getFullPathName().toRawUTF8(), unprivilegedId, unprivilegedId) != 0)
+            return false;
+
+        const auto child = ::fork();
+        if (child == 0)
+        {
+            const bool dropped = ::setgroups (0, nullptr) == 0 && ::setgid (unprivilegedId) == 0
+                                 && ::setuid (unprivilegedId) == 0;
+            ::_exit (dropped && check() ? 0 : 1);
+        }
+
+        int status = 0;
+        return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+
+    mode_t modeOf (const juce::File& file)
+    {
+        struct stat info {};
+        ::lstat (file.getFullPathName().toRawUTF8(), &info);
+        return info.st_mode & 07777;
+    }
+}
+
+// The write renames a new file over the old one, which needs only the folder's
+// permission; a file the user may not write is still left as it is, with its mode.
+TEST_F (PresetFileTest, AFileTheUserMayNotWriteIsNotReplaced)
+{
+    const auto folder = root.getChildFile ("owned");
+    const auto file = folder.getChildFile ("Preset.sorvelapreset");
+
+    struct Case { const char* name; mode_t fileMode; mode_t folderMode; bool replaced; };
+    const Case cases[] = {
+        { "a read-only file", 0444, 0755, false },
+        { "a file in a read-only folder", 0644, 0555, false },
+        { "a file only its owner may write", 0600, 0755, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        writePreset (file, 0.1f);
+        const auto original = presetFileContent (0.1f);
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), c.fileMode), 0);
+        // Traversable by the unprivileged id on the way down.
+        ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
+
+        const auto replacement = presetFileContent (0.9f);
+        const bool asExpected = runUnprivileged (folder, [&]
+        {
+            if (::chmod (folder.getFullPathName().toRawUTF8(), c.folderMode) != 0)
+                return false;
+            return PresetLibrary::replaceFileContent (file, replacement) == c.replaced;
+        });
+        EXPECT_TRUE (asExpected);
+
+        juce::MemoryBlock onDisk;
+        file.loadFileAsData (onDisk);
+        EXPECT_EQ (onDisk, c.replaced ? replacement : original);
+        EXPECT_EQ (modeOf (file), c.fileMode) << "the mode is kept";
+        EXPECT_EQ (filesBelow (folder), juce::StringArray ({ "Preset.sorvelapreset" })) << "no temporary left behind";
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
 }
 
 TEST_F (PresetFileTest, TheBuildWritesDefaultAndUsefulFactoryPresetsTheProcessorFinds)
