@@ -112,11 +112,23 @@ public:
             if (pendingData == nullptr || delegate == nullptr)
                 return;
 
+            // The folder may have changed since the buttons were set: a file of that name
+            // that arrived meanwhile turns Save into Overwrite, and nothing is written.
+            if (button == &saveButton)
+            {
+                updateSaveButtons();
+                if (! (saveButton.isVisible() && saveButton.enabled))
+                    return;
+            }
+
             // The data is let go only once it has been written.
             if (delegate->saveAsConfirmed (category, nameField.getText(), pendingData.get()))
                 pendingData.reset();
             else
+            {
                 setSaveFailed (true);
+                updateSaveButtons();
+            }
         }
         else if (button == &cancelButton)
         {

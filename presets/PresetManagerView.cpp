@@ -249,15 +249,14 @@ void PresetManagerView::refreshAfterImport()
 
 bool PresetManagerView::nameExists (int category, juce::String name)
 {
-    // The typed name becomes the file name, so it is the files that can be replaced.
-    if (! juce::isPositiveAndBelow (category, library->categories.size()))
+    // The typed name becomes the file name, and the disk is asked, not the last scan:
+    // a file that arrived since (copied in, saved by another instance) is replaced too.
+    if (! juce::isPositiveAndBelow (category, library->categories.size())
+        || ! library->categories.getReference (category).isUser)
         return false;
 
-    for (const auto& entry : library->categories.getReference (category).presets)
-        if (juce::File (entry.path).getFileNameWithoutExtension() == name)
-            return true;
-
-    return false;
+    const auto file = library->presetFileFor (name);
+    return file.exists() || file.isSymbolicLink();
 }
 
 void PresetManagerView::saveAsCancelled()
@@ -273,7 +272,10 @@ bool PresetManagerView::saveAsConfirmed (int category, juce::String name, juce::
     // The save puts the header in front of the block it is given; the box keeps the
     // state as it was, for another try after a failure.
     juce::MemoryBlock content (*data);
-    if (! library->savePresetFile (content, name, category))
+    // Only Overwrite may replace a file; Save writes a name that is still free when it
+    // is written, whatever arrived since the box last looked.
+    const bool overwriteOffered = saveAs.replaceButton.isVisible();
+    if (! library->savePresetFile (content, name, category, overwriteOffered))
     {
         // Even a save that wrote nothing may have read the folder again.
         refreshShownPresets();

@@ -1117,6 +1117,97 @@ TEST_F (PresetBrowser, SnapshotsOfTheOpenBrowserTheSaveAsBoxAndTheDeleteConfirma
     EXPECT_EQ (view().dialogue.getParentComponent(), &view());
 }
 
+// The save-as box asks the disk, not the last scan, whether the typed name would replace
+// a file: a preset copied in, saved by a second instance or exported into the folder
+// after the browser read it is offered for Overwrite, and Save never replaces it.
+TEST_F (PresetBrowser, SaveAsOffersOverwriteForAFileThatArrivedSinceTheFolderWasRead)
+{
+    struct Arrival
+    {
+        const char* name;
+        std::function<void (const juce::String& name)> arrive;
+        bool whileTheBoxIsOpen;  // the box covers the panel, so Export cannot run then
+    };
+    const Arrival arrivals[] = {
+        { "copied in", [this] (const juce::String& name)
+          { writePreset (userPresetsFolder().getChildFile (name + ".sorvelapreset"), 0.2f); }, true },
+        { "a second instance's save", [this] (const juce::String& name)
+          {
+              SorvelaAudioProcessor otherInstance;
+              auto& otherLibrary = otherInstance.getPresetLibrary();
+              auto state = presetFileContent (0.2f);
+              state.removeSection (0, (size_t) PresetFileHeader::size);
+              ASSERT_TRUE (otherLibrary.savePresetFile (state, name, otherLibrary.categories.size() - 1));
+          }, true },
+        { "this browser's Export", [this] (const juce::String& name)
+          {
+              const auto before = parameter (marker);
+              setParameter (marker, 0.2f);
+              click (view().panel.exportButton);
+              dialogue.answer (userPresetsFolder().getChildFile (name));
+              setParameter (marker, before);
+          }, false },
+    };
+
+    for (const auto& arrival : arrivals)
+    {
+        for (const bool whileOpen : { false, true })
+        {
+            if (whileOpen && ! arrival.whileTheBoxIsOpen)
+                continue;
+
+            SCOPED_TRACE (juce::String (arrival.name) + (whileOpen ? ", while the box is open" : ", before it opens"));
+            userPresetsFolder().deleteRecursively();
+            writePreset (userPresetsFolder().getChildFile ("Other.sorvelapreset"), 0.1f);
+            openBrowser();
+            click (view().presetBar);
+            setParameter (marker, 0.7f);
+
+            auto& box = view().saveAs;
+            const auto lead = userPresetsFolder().getChildFile ("Lead.sorvelapreset");
+            if (! whileOpen)
+                arrival.arrive ("Lead");
+            click (view().panel.saveAsButton);
+            typeText (provider->content, "Lead");
+            if (whileOpen)
+            {
+                ASSERT_TRUE (box.saveButton.isVisible() && box.saveButton.enabled) << "the name was free when typed";
+                arrival.arrive ("Lead");
+            }
+            ASSERT_TRUE (lead.existsAsFile());
+            const auto arrived = bytesOf (lead);
+
+            // Return, or a click on Save where the box still shows it, writes nothing: the
+            // box now offers Overwrite.
+            if (whileOpen)
+                click (box.saveButton);
+            else
+                pressKey (provider->content, juce::KeyPress::returnKey);
+            EXPECT_EQ (bytesOf (lead), arrived) << "the arrived file is left byte for byte";
+            EXPECT_EQ (box.getParentComponent(), &view());
+            EXPECT_TRUE (box.replaceButton.isVisible());
+            EXPECT_FALSE (box.saveButton.isVisible());
+
+            click (box.replaceButton);
+            EXPECT_FLOAT_EQ (valueInFile (lead), 0.7f) << "Overwrite replaces it";
+            EXPECT_EQ (library().current.path, lead.getFullPathName());
+            closeAll();
+        }
+    }
+
+    // The name taken between the box's last look and the write itself: the library is
+    // told not to replace, and the box says nothing was saved.
+    userPresetsFolder().deleteRecursively();
+    ASSERT_TRUE (userPresetsFolder().createDirectory());
+    openBrowser();
+    const auto late = userPresetsFolder().getChildFile ("Late.sorvelapreset");
+    writePreset (late, 0.2f);
+    const auto arrived = bytesOf (late);
+    juce::MemoryBlock state ("0123456789", 10);
+    EXPECT_FALSE (library().savePresetFile (state, "Late", library().categories.size() - 1, false));
+    EXPECT_EQ (bytesOf (late), arrived);
+}
+
 // At start-up only a factory "General"/"Default" is taken as current without reading
 // it; a user's preset of those names holds values of its own that Save would lose.
 TEST_F (PresetBrowser, OnlyTheFactoryDefaultIsCurrentUnreadAtStartUp)
