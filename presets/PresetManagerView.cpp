@@ -201,12 +201,10 @@ void PresetManagerView::refreshLists (int category)
 
     if (juce::isPositiveAndBelow (category, library->categories.size()))
     {
-        const auto userFolder = library->getUserPresetsFolder();
-
         for (const auto& entry : library->categories.getReference (category).presets)
         {
             // Only presets lying directly in the user presets folder can be deleted.
-            const bool deletable = entry.isUser && juce::File (entry.path).getParentDirectory() == userFolder;
+            const bool deletable = library->liesInUserPresetsFolder (entry);
             const bool selected = current.valid && current.categoryIndex == category && current.index == entry.index;
             presetList.addItem (entry.name, entry.index, deletable, selected);
         }
@@ -298,7 +296,7 @@ void PresetManagerView::saveAsClicked()
     saveAs.category = library->categories.size() - 1;
     // Without notification, then the buttons are updated here: JUCE's notified setText
     // re-applies the text asynchronously and would wipe out keys typed before that.
-    saveAs.nameField.setText (library->current.name, false);
+    saveAs.nameField.setText (saveAsName(), false);
     saveAs.updateSaveButtons();
     saveAs.resized();
 
@@ -310,6 +308,17 @@ void PresetManagerView::saveAsClicked()
     saveAs.nameField.selectAll();
     if (saveAs.isShowing())
         saveAs.nameField.grabKeyboardFocus();
+}
+
+juce::String PresetManagerView::saveAsName() const
+{
+    // A preset of "User Presets" itself is offered under its file's name, so that
+    // Overwrite replaces the file the user loaded, not a twin listed under the same name.
+    const auto& current = library->current;
+    if (current.valid && library->liesInUserPresetsFolder (current))
+        return juce::File (current.path).getFileNameWithoutExtension();
+
+    return current.name;
 }
 
 void PresetManagerView::saveClicked()

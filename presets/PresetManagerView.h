@@ -131,6 +131,8 @@ private:
 
     void showQuestion (DialogueTag tag, const juce::String& title, const juce::String& message, const ConfirmFace& face);
     void refreshShownPresets();
+    // The name the save-as box opens with.
+    juce::String saveAsName() const;
 
     ConfirmFace deleteFace, overwriteFace;
     juce::String deletePath;  // the file the delete question names

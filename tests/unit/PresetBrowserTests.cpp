@@ -1255,6 +1255,68 @@ TEST_F (PresetBrowser, OnlyTheFactoryDefaultIsCurrentUnreadAtStartUp)
     }
 }
 
+// Save As opens on a name that writes the loaded file itself, so Overwrite replaces that
+// file and not a twin listed under the same name; the written file is then current by
+// its path, so the next Save goes there too.
+TEST_F (PresetBrowser, SaveAsOpensOnTheLoadedFilesOwnName)
+{
+    struct Case
+    {
+        const char* loaded;
+        const char* offered;
+        const char* typed;  // nothing keeps the offered name
+        bool overwrites;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "v1.2.sorvelapreset", "v1.2", nullptr, true, "v1.2.sorvelapreset" },  // listed "v12", as its twin
+        { "v12.sorvelapreset", "v12", nullptr, true, "v12.sorvelapreset" },
+        { "My.Preset.sorvelapreset", "My.Preset", nullptr, true, "My.Preset.sorvelapreset" },  // listed "MyPreset"
+        // A preset in a sub-folder cannot be written by Save As: it offers the shown name.
+        { "01_Live/01_Song.sorvelapreset", "Song", nullptr, false, "Song.sorvelapreset" },
+        // The new file shares its file name with the sub-folder's.
+        { "01_Live/01_Song.sorvelapreset", "Song", "01_Song", false, "01_Song.sorvelapreset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.loaded) + (c.typed != nullptr ? juce::String (", typed ") + c.typed : juce::String()));
+        userPresetsFolder().deleteRecursively();
+        float value = 0.1f;
+        for (auto name : { "v1.2", "v12", "My.Preset", "01_Live/01_Song" })
+        {
+            writePreset (userPresetsFolder().getChildFile (juce::String (name) + ".sorvelapreset"), value);
+            value += 0.1f;
+        }
+        const auto loaded = userPresetsFolder().getChildFile (c.loaded);
+        const auto written = userPresetsFolder().getChildFile (c.written);
+
+        openBrowser();
+        click (view().presetBar);
+        clickPresetFile (loaded);
+        const auto before = presetFilesUnder (userPresetsFolder());
+
+        setParameter (marker, 0.7f);
+        click (view().panel.saveAsButton);
+        auto& box = view().saveAs;
+        EXPECT_EQ (box.nameField.getText(), c.offered);
+        if (c.typed != nullptr)
+            typeText (provider->content, c.typed);
+        EXPECT_EQ (box.replaceButton.isVisible(), c.overwrites);
+        click (c.overwrites ? box.replaceButton : box.saveButton);
+        ASSERT_EQ (box.getParentComponent(), nullptr);
+        EXPECT_EQ (library().current.path, written.getFullPathName());
+
+        setParameter (marker, 0.8f);
+        click (view().panel.saveButton);
+        EXPECT_FLOAT_EQ (valueInFile (written), 0.8f);
+        auto expected = before;
+        expected[written.getFullPathName()] = bytesOf (written);
+        EXPECT_EQ (presetFilesUnder (userPresetsFolder()), expected) << "no other file changed or appeared";
+        closeAll();
+    }
+}
+
 // Save goes through a link to the file it names, and the link stays a link; a file keeps
 // the permissions the user gave it.
 TEST_F (PresetBrowser, SaveWritesThroughALinkAndKeepsTheFilesMode)
