@@ -194,18 +194,19 @@ void PresetManagerController::deletePreset (int category, int index)
     if (! categoryEntry.isUser)
         return;
 
-    auto& current = library->current;
-    if (current.categoryIndex == category && current.index == index)
-        current.valid = false;
-
     if (! juce::isPositiveAndBelow (index, categoryEntry.presets.size()))
         return;
 
+    // A preset whose file stays is still current; the rescan drops one whose file went.
     if (! juce::File (categoryEntry.presets.getReference (index).path).deleteFile())
+    {
+        view.showOutcome (false, "Not deleted");
         return;
+    }
 
     library->rescanCategory (category);
     view.refreshLists (category);
+    view.showOutcome (true, {});
 }
 
 void PresetManagerController::presetChanged (const char* message)

@@ -158,6 +158,16 @@ void PresetManagerView::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff2b2b2b));
     g.fillRoundedRectangle (19.0f, 70.0f, (float) (left + 8) + 2.0f, h - 91.0f, 2.0f);
     g.fillRoundedRectangle ((float) (left + 36), 70.0f, (float) (right - 26) + 2.0f, h - 91.0f, 2.0f);
+
+    // In the colour and size of the save-as box's "Not saved", right-aligned above the
+    // preset list, clear of its title.
+    if (nothingWrittenNotice.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xffe06060));
+        g.setFont (fonts->overpassRegular (13.0f));
+        g.drawText (nothingWrittenNotice, juce::Rectangle<float> ((float) (left + 72), 53.0f, (float) (right - 26) - 34.0f, 17.0f),
+                    juce::Justification::centredRight, true);
+    }
 }
 
 void PresetManagerView::resized()
@@ -282,6 +292,7 @@ bool PresetManagerView::saveAsConfirmed (int category, juce::String name, juce::
 
     removeChildComponent (&saveAs);
     refreshLists (category);
+    showOutcome (true, {});
     return true;
 }
 
@@ -328,10 +339,27 @@ void PresetManagerView::saveClicked()
         return;
 
     // Written to the entry's own file: its display name need not be its file name.
+    bool written = false;
     if (auto data = delegate->getStateData())
-        library->savePresetOver (*data, entry);
+        written = library->savePresetOver (*data, entry);
 
     refreshShownPresets();
+    showOutcome (written, "Not saved");
+}
+
+void PresetManagerView::showOutcome (bool wroteSomething, const juce::String& nothingWrittenText)
+{
+    const auto notice = wroteSomething ? juce::String() : nothingWrittenText;
+
+    // An answer that comes after the browser was closed opens it, so it is seen.
+    if (! wroteSomething && ! isOpen())
+        revealClicked();
+
+    if (notice != nothingWrittenNotice)
+    {
+        nothingWrittenNotice = notice;
+        repaint();
+    }
 }
 
 void PresetManagerView::refreshShownPresets()
@@ -373,6 +401,9 @@ void PresetManagerView::revealClicked()
     if (host == nullptr)
         return;
 
+    // A notice is about what happened while the browser was last open.
+    showOutcome (true, {});
+
     background.setBounds (0, 0, host->getWidth(), host->getHeight());
     background.setVisible (true);
     host->addChildComponent (background);
@@ -395,6 +426,7 @@ void PresetManagerView::stepTo (std::optional<PresetPosition> position)
         return;
 
     library->selectPreset (position->categoryIndex, position->index);
+    showOutcome (true, {});
 
     if (library->current.categoryIndex != selectedCategory)
         refreshLists (library->current.categoryIndex);
@@ -438,6 +470,7 @@ void PresetManagerView::itemClicked (int list, int index)
     if (list == 1 && delegate->loadPreset (selectedCategory, index))
     {
         library->selectPreset (selectedCategory, index);
+        showOutcome (true, {});
         updatePresetBar (library->current);
     }
 }

@@ -81,6 +81,12 @@ public:
     // the browser drops the question unanswered.
     void askToReplace (const juce::File& file, std::function<void (bool replace)> answered);
 
+    // After a Save, Export or Delete: when nothing was written the browser says so with
+    // the text given (opening first when it is closed) until the next action that
+    // succeeds or until it is opened again.
+    void showOutcome (bool wroteSomething, const juce::String& nothingWrittenText);
+    juce::String nothingWrittenNotice;
+
     // What the confirmation box is asking, passed back as its tag.
     enum DialogueTag { deleteQuestion = 0, replaceQuestion = 1 };
 

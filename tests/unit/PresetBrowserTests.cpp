@@ -1369,3 +1369,130 @@ TEST_F (PresetBrowser, SaveWritesThroughALinkAndKeepsTheFilesMode)
     root.getChildFile ("synced").findChildFiles (left, juce::File::findFiles, false, "*");
     EXPECT_EQ (left.size(), 1) << "no temporary left beside the linked file";
 }
+
+// A Save, Export or Delete that writes nothing says so in the browser, in the colour of
+// the save-as box's "Not saved"; the next action that succeeds, or opening the browser
+// again, takes the notice away.
+TEST_F (PresetBrowser, ASaveExportOrDeleteThatWritesNothingSaysSo)
+{
+    const auto mine = userPresetsFolder().getChildFile ("Mine.sorvelapreset");
+    const auto exported = root.getChildFile ("outside/Shared.sorvelapreset");
+
+    struct Action
+    {
+        const char* name;
+        const char* notice;
+        std::function<void (bool fail)> run;
+    };
+    const Action actions[] = {
+        { "Save", "Not saved", [&] (bool fail)
+          {
+              clickPresetFile (mine);
+              setParameter (marker, 0.6f);
+              const ScopedFileSizeLimit limit (fail ? 4 : RLIM_INFINITY);
+              click (view().panel.saveButton);
+          } },
+        { "Export", "Not exported", [&] (bool fail)
+          {
+              click (view().panel.exportButton);
+              const ScopedFileSizeLimit limit (fail ? 4 : RLIM_INFINITY);
+              dialogue.answer (exported);
+          } },
+        { "Delete", "Not deleted", [&] (bool fail)
+          {
+              clickPresetFile (mine);
+              click (view().presetList.items[0]->deleteButton);
+              // A folder standing where the file was, with something in it, cannot be
+              // deleted, not even by root.
+              if (fail)
+              {
+                  ASSERT_TRUE (mine.deleteFile());
+                  ASSERT_TRUE (mine.createDirectory());
+                  ASSERT_TRUE (mine.getChildFile ("inside").replaceWithText ("x"));
+              }
+              click (view().dialogue.confirmButton);
+          } },
+    };
+
+    // Where the notice is drawn: right-aligned in the row of the list titles.
+    const juce::Rectangle<int> noticeArea (136 + 180, 6 + 52, 180, 18);
+    const auto noticePixels = [&] (const juce::Image& picture)
+    {
+        int red = 0;
+        for (int y = noticeArea.getY() * 2; y < noticeArea.getBottom() * 2; ++y)
+            for (int x = noticeArea.getX() * 2; x < noticeArea.getRight() * 2; ++x)
+                if (const auto p = picture.getPixelAt (x, y); p.getRed() > 150 && p.getGreen() < 130)
+                    ++red;
+        return red;
+    };
+
+    const auto filesNow = [&]
+    {
+        auto files = presetFilesUnder (userPresetsFolder());
+        files.merge (presetFilesUnder (exported.getParentDirectory()));
+        return files;
+    };
+
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.name);
+        root.getChildFile ("outside").deleteRecursively();
+        userPresetsFolder().deleteRecursively();
+        writePreset (mine, 0.2f);
+        writePreset (exported, 0.1f);
+        openBrowser();
+        click (view().presetBar);
+        EXPECT_EQ (noticePixels (snapshot()), 0);
+
+        setParameter (marker, 0.6f);
+        const auto before = filesNow();
+        action.run (true);
+        if (mine.isDirectory())
+            EXPECT_TRUE (mine.getChildFile ("inside").existsAsFile()) << "nothing was deleted";
+        else
+            EXPECT_EQ (filesNow(), before) << "nothing was written";
+        EXPECT_EQ (view().nothingWrittenNotice, action.notice);
+        EXPECT_GT (noticePixels (snapshot()), 50) << "the notice shows";
+        toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-" + juce::String (action.name).toLowerCase() + "-failed.png");
+
+        // Opening the browser again takes it away.
+        click ({ 20.0f, 300.0f });
+        click (view().presetBar);
+        EXPECT_EQ (noticePixels (snapshot()), 0);
+
+        // So does the next action that succeeds.
+        if (mine.isDirectory())
+        {
+            ASSERT_TRUE (mine.deleteRecursively());
+            writePreset (mine, 0.2f);
+            controller->presetChanged ("r");
+        }
+        action.run (true);
+        ASSERT_EQ (view().nothingWrittenNotice, action.notice);
+        if (mine.isDirectory())
+        {
+            ASSERT_TRUE (mine.deleteRecursively());
+            writePreset (mine, 0.2f);
+            controller->presetChanged ("r");
+        }
+        action.run (false);
+        EXPECT_EQ (view().nothingWrittenNotice, "");
+        EXPECT_EQ (noticePixels (snapshot()), 0);
+        EXPECT_NE (filesNow(), before) << "this time it wrote";
+        closeAll();
+    }
+
+    // An export that fails after the browser was closed opens it to say so.
+    root.getChildFile ("outside").deleteRecursively();
+    openBrowser();
+    click (view().presetBar);
+    click (view().panel.exportButton);
+    click ({ 20.0f, 300.0f });
+    {
+        const ScopedFileSizeLimit limit (4);
+        dialogue.answer (exported);
+    }
+    EXPECT_TRUE (view().isOpen());
+    EXPECT_EQ (view().nothingWrittenNotice, "Not exported");
+    EXPECT_FALSE (exported.exists());
+}
