@@ -307,3 +307,81 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
 
     setenv ("PATH", previousPath.c_str(), 1);
 }
+
+// A preset file that arrives after the browser read the folder (copied in by the user,
+// saved by another instance) is never replaced by Save: the box offers Overwrite for it,
+// whether it arrived before the box opened (then Return writes nothing) or while the box
+// stood open on Save (then the click on Save writes nothing and turns it into Overwrite).
+TEST_F (PresetBrowserThroughTheHost, SaveAsNeverReplacesAPresetThatArrivedUnseen)
+{
+    // Keys typed through the X server into the sanitized plug-in are lost now and then; the
+    // in-process browser tests cover the same box under the sanitizer.
+    if (SORVELA_HAS_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "typing through the X server is left to Release";
+
+    const auto bytesOf = [] (const fs::path& file)
+    {
+        std::ifstream in (file, std::ios::binary);
+        return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    };
+
+    // The save-as box's Save, and Overwrite in its place; the right end of its name field.
+    constexpr std::pair<int, int> saveInTheBox { viewX + 13 + 72 + 144 + 28, viewY + 13 + 109 + 12 };
+
+    e2e::EditorWindow editor (x, host);
+    const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
+    ASSERT_TRUE (editor.opened);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
+    const auto closed = editor.grab();
+    click (editor, nameBar);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+
+    // A preset of the plug-in's own making, saved from the window, to copy in later.
+    host.setParameter (4, 0.25f);
+    click (editor, saveAsButton);
+    ASSERT_TRUE (editor.runUntil (boxShows));
+    type (editor, "seed");
+    pressKey (editor, XK_Return);
+    const auto seed = userPresets() / "seed.sorvelapreset";
+    ASSERT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (seed); }));
+    editor.run (200);
+
+    host.setParameter (4, 0.75f);
+    const auto current = parameters();
+
+    // Copied in before the box opens: the box offers Overwrite and Return writes nothing.
+    const auto lead = userPresets() / "lead.sorvelapreset";
+    fs::copy_file (seed, lead);
+    const auto arrived = bytesOf (lead);
+    click (editor, saveAsButton);
+    ASSERT_TRUE (editor.runUntil (boxShows));
+    type (editor, "lead");
+    editor.run (200);
+    editor.grab().writePng ("preset-browser-window-overwrite-arrived.png");
+    pressKey (editor, XK_Return);
+    editor.run (300);
+    EXPECT_EQ (bytesOf (lead), arrived) << "Return never replaces the arrived file";
+    pressKey (editor, XK_Escape);
+    editor.run (200);
+
+    // Copied in while the box stands open on Save.
+    const auto late = userPresets() / "late.sorvelapreset";
+    click (editor, saveAsButton);
+    ASSERT_TRUE (editor.runUntil (boxShows));
+    type (editor, "late");
+    editor.run (200);
+    const auto showingSave = editor.grab();
+    fs::copy_file (seed, late);
+    click (editor, saveInTheBox);
+    editor.run (300);
+    EXPECT_EQ (bytesOf (late), bytesOf (seed)) << "Save never replaces the arrived file";
+    EXPECT_GT (editor.grab().differingPixels (showingSave, saveInTheBox.first - 28, saveInTheBox.second - 12, 56, 24), 50)
+        << "Save turned into Overwrite";
+    editor.grab().writePng ("preset-browser-window-save-became-overwrite.png");
+
+    // Only Overwrite replaces it.
+    click (editor, saveInTheBox);
+    EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (late) != bytesOf (seed); }));
+    expectValues (presetValues (late), current, "the file after Overwrite");
+    EXPECT_EQ (bytesOf (lead), arrived);
+}
