@@ -1184,6 +1184,7 @@ TEST_F (PresetBrowser, SaveAsOffersOverwriteForAFileThatArrivedSinceTheFolderWas
             else
                 pressKey (provider->content, juce::KeyPress::returnKey);
             EXPECT_EQ (bytesOf (lead), arrived) << "the arrived file is left byte for byte";
+            EXPECT_FALSE (box.saveFailed) << "the box looked again instead of trying to write";
             EXPECT_EQ (box.getParentComponent(), &view());
             EXPECT_TRUE (box.replaceButton.isVisible());
             EXPECT_FALSE (box.saveButton.isVisible());
@@ -1394,6 +1395,8 @@ TEST_F (PresetBrowser, ASaveExportOrDeleteThatWritesNothingSaysSo)
           } },
         { "Export", "Not exported", [&] (bool fail)
           {
+              clickPresetFile (mine);
+              setParameter (marker, 0.6f);
               click (view().panel.exportButton);
               const ScopedFileSizeLimit limit (fail ? 4 : RLIM_INFINITY);
               dialogue.answer (exported);
@@ -1453,6 +1456,7 @@ TEST_F (PresetBrowser, ASaveExportOrDeleteThatWritesNothingSaysSo)
             EXPECT_EQ (filesNow(), before) << "nothing was written";
         EXPECT_EQ (view().nothingWrittenNotice, action.notice);
         EXPECT_GT (noticePixels (snapshot()), 50) << "the notice shows";
+        EXPECT_EQ (library().current.path, mine.getFullPathName()) << "the preset whose file stays is still current";
         toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-" + juce::String (action.name).toLowerCase() + "-failed.png");
 
         // Opening the browser again takes it away.
