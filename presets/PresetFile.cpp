@@ -230,8 +230,10 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
 
     // The rename needs only the folder's permission: a file the user may not write
     // (made read-only, say) must not be replaced through it.
-    if (exists && (! mayReplace || ::access (destination.getFullPathName().toRawUTF8(), W_OK) != 0))
+    if (exists && ::access (destination.getFullPathName().toRawUTF8(), W_OK) != 0)
         return false;
+
+    const bool replacing = exists && mayReplace;
 
     // The temporary name is short, so any name the file system takes for the target can
     // be saved, and it does not end in the preset extension, so a scan never lists it.
@@ -258,12 +260,13 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
     const auto to = destination.getFullPathName();
 
     // The replacement keeps the permissions the user gave the old file.
-    if (exists && ::chmod (from.toRawUTF8(), existing.st_mode & 07777) != 0)
+    if (replacing && ::chmod (from.toRawUTF8(), existing.st_mode & 07777) != 0)
         return false;
 
-    // Renamed, never deleted first, so a failure leaves the old file whole.
-    return exists ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
-                  : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
+    // Renamed, never deleted first, so a failure leaves the old file whole. Whether a file
+    // of that name exists is asked once more by the rename itself, which is atomic.
+    return replacing ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
+                     : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
 }
 
 juce::File PresetLibrary::presetFileFor (const juce::String& name) const

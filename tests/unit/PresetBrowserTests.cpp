@@ -1456,7 +1456,8 @@ TEST_F (PresetBrowser, ASaveExportOrDeleteThatWritesNothingSaysSo)
             EXPECT_EQ (filesNow(), before) << "nothing was written";
         EXPECT_EQ (view().nothingWrittenNotice, action.notice);
         EXPECT_GT (noticePixels (snapshot()), 50) << "the notice shows";
-        EXPECT_EQ (library().current.path, mine.getFullPathName()) << "the preset whose file stays is still current";
+        EXPECT_TRUE (library().current.valid && library().current.path == mine.getFullPathName())
+            << "the preset whose file stays is still current";
         toolkit_test::writeTestOutputPng (snapshot(), "preset-browser-" + juce::String (action.name).toLowerCase() + "-failed.png");
 
         // Opening the browser again takes it away.
