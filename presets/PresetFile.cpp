@@ -205,7 +205,14 @@ namespace
        #endif
         // A file system without that rename: a hard link fails just the same on an
         // existing name, and the temporary's own name is removed by its owner.
-        return ::link (from, to) == 0;
+        if (::link (from, to) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+
+        // Nor hard links (FAT, some network shares): the name is asked for just before.
+        struct stat existing {};
+        return ::lstat (to, &existing) != 0 && errno == ENOENT && ::rename (from, to) == 0;
     }
 }
 
