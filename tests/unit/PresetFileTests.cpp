@@ -271,27 +271,34 @@ namespace
     // as root a forked child drops to the unprivileged id that owns the test's folder.
     constexpr uid_t unprivilegedId = 65534;
 
-    bool runUnprivileged (const juce::File& folder, const std::function<bool()>& check)
+    enum class Outcome { held, failed, unreachable };
+
+    Outcome runUnprivileged (const juce::File& folder, const std::function<bool()>& check)
     {
         if (::geteuid() != 0)
-            return check();
+            return check() ? Outcome::held : Outcome::failed;
 
         for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
             if (::lchown (entry.getFile().getFullPathName().toRawUTF8(), unprivilegedId, unprivilegedId) != 0)
-                return false;
+                return Outcome::failed;
         if (::chown (folder.getFullPathName().toRawUTF8(), unprivilegedId, unprivilegedId) != 0)
-            return false;
+            return Outcome::failed;
 
         const auto child = ::fork();
         if (child == 0)
         {
             const bool dropped = ::setgroups (0, nullptr) == 0 && ::setgid (unprivilegedId) == 0
                                  && ::setuid (unprivilegedId) == 0;
+            // A temporary folder below one closed to others cannot be tested this way.
+            if (dropped && ::access (folder.getFullPathName().toRawUTF8(), X_OK) != 0)
+                ::_exit (2);
             ::_exit (dropped && check() ? 0 : 1);
         }
 
         int status = 0;
-        return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        if (child <= 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status))
+            return Outcome::failed;
+        return WEXITSTATUS (status) == 0 ? Outcome::held : WEXITSTATUS (status) == 2 ? Outcome::unreachable : Outcome::failed;
     }
 
     mode_t modeOf (const juce::File& file)
@@ -327,13 +334,15 @@ TEST_F (PresetFileTest, AFileTheUserMayNotWriteIsNotReplaced)
         ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
 
         const auto replacement = presetFileContent (0.9f);
-        const bool asExpected = runUnprivileged (folder, [&]
+        const auto outcome = runUnprivileged (folder, [&]
         {
             if (::chmod (folder.getFullPathName().toRawUTF8(), c.folderMode) != 0)
                 return false;
             return PresetLibrary::replaceFileContent (file, replacement) == c.replaced;
         });
-        EXPECT_TRUE (asExpected);
+        if (outcome == Outcome::unreachable)
+            GTEST_SKIP() << "an unprivileged user cannot reach " << folder.getFullPathName();
+        EXPECT_EQ (outcome, Outcome::held);
 
         juce::MemoryBlock onDisk;
         file.loadFileAsData (onDisk);
