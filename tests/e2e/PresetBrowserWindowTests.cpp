@@ -198,6 +198,55 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
     EXPECT_TRUE (editor.runUntil ([&] { return ! fs::exists (file); }));
 }
 
+// In Ardour 7 a click into the plug-in's window moves the X focus to Ardour's window and
+// back. JUCE's window then hands the keyboard to the component it remembered from before
+// the click; the browser's list, focused by the press on Save As, took the keyboard from the
+// name field that the box had just focused, and typing changed nothing.
+TEST_F (PresetBrowserThroughTheHost, TheSaveAsNameTakesTypingWhenTheHostMovesTheFocusAwayAndBack)
+{
+    // Keys typed into the sanitized plug-in are lost now and then (see above).
+    if (SORVELA_HAS_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "typing through the X server is left to Release";
+
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
+    const auto closed = editor.grab();
+    // As in Ardour, the plug-in's own window holds the X focus.
+    editor.giveFocusBack();
+
+    click (editor, nameBar);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
+    const auto openSaveAsWhileTheHostTakesTheFocus = [&]
+    {
+        editor.movePointer (saveAsButton.first, saveAsButton.second);
+        editor.button (true);
+        editor.takeFocusAway();
+        editor.button (false);
+        editor.giveFocusBack();
+        return editor.runUntil (boxShows);
+    };
+
+    // Typing, Backspace and Return.
+    ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows";
+    type (editor, "kept focusx");
+    pressKey (editor, XK_BackSpace);
+    editor.run (200);
+    editor.grab().writePng ("preset-browser-window-save-as-focus.png");
+    pressKey (editor, XK_Return);
+    const auto file = userPresets() / "kept focus.sorvelapreset";
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); })) << "the typed name became the file";
+
+    // Escape closes the box and saves nothing.
+    ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows again";
+    type (editor, "not saved");
+    pressKey (editor, XK_Escape);
+    EXPECT_TRUE (editor.runUntil ([&] { return ! boxShows(); })) << "Escape closed the box";
+    EXPECT_FALSE (fs::exists (userPresets() / "not saved.sorvelapreset"));
+    EXPECT_EQ (sortedChildren (userPresets()).size(), 1u);
+}
+
 // With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in on the
 // PATH answers with a path of the test's choosing and writes down how it was asked.
 TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)

@@ -359,6 +359,35 @@ public:
         run (450);
     }
 
+    // The window the plug-in made inside ours.
+    Window pluginWindow() const
+    {
+        Window root, parent, *children = nullptr, found = 0;
+        unsigned int count = 0;
+        if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && count > 0)
+            found = children[0];
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    // What a host's own windows do around a click into the plug-in: they take the X focus
+    // to one of theirs, here the host window that holds the plug-in's, and then hand it
+    // back to the plug-in's window.
+    void takeFocusAway()
+    {
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
+        run (60);
+    }
+
+    void giveFocusBack()
+    {
+        XSetInputFocus (display, pluginWindow(), RevertToParent, CurrentTime);
+        XSync (display, False);
+        run (60);
+    }
+
     // The plug-in paints on its own time: a picture that should show something is taken
     // again until it does, or the time is up.
     template <typename Condition>
