@@ -60,11 +60,14 @@ private:
     {
         struct Question : public juce::Component
         {
+            // Return and Escape answer it, as in JUCE's own dialogue.
             Question()
             {
                 addAndMakeVisible (message);
                 addAndMakeVisible (overwriteButton);
                 addAndMakeVisible (cancelButton);
+                overwriteButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+                cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
             }
 
             void resized() override
@@ -107,25 +110,41 @@ private:
             cancelButton.setBounds (row.removeFromRight (cancelButton.getWidth()));
         }
 
-        // An empty text puts the buttons back.
+        // An empty text puts the buttons back. The question holds the keyboard while it
+        // is asked: the name field would keep Return and Escape from its buttons.
         void showQuestion (const juce::String& text)
         {
+            const bool asking = text.isNotEmpty();
+            if (asking == question.isVisible())
+                return;
+
             question.message.setText (text, juce::dontSendNotification);
-            question.setVisible (text.isNotEmpty());
-            okButton.setVisible (text.isEmpty());
-            cancelButton.setVisible (text.isEmpty());
+            if (asking)
+                focusBeforeQuestion = juce::Component::getCurrentlyFocusedComponent();
+
+            question.setVisible (asking);
+            okButton.setVisible (! asking);
+            cancelButton.setVisible (! asking);
+
+            if (asking)
+                question.overwriteButton.grabKeyboardFocus();
+            else if (focusBeforeQuestion != nullptr)
+                focusBeforeQuestion->grabKeyboardFocus();
         }
 
         juce::FileBrowserComponent& browser;
         juce::TextButton okButton, cancelButton { "Cancel" };
         Question question;
+        juce::Component::SafePointer<juce::Component> focusBeforeQuestion;
     };
 
     void okPressed()
     {
-        const auto file = browser.getSelectedFile (0);
-        if (! browser.currentFileIsValid())
+        // Return reaches both the name field and the button.
+        if (isAnswered() || ! browser.currentFileIsValid())
             return;
+
+        const auto file = browser.getSelectedFile (0);
 
         if (browser.isSaveMode() && file.exists())
             content.showQuestion ("Replace " + file.getFileName() + "?");
