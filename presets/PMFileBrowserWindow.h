@@ -58,6 +58,18 @@ private:
     // replaced, shown in place of the buttons.
     struct Content : public juce::Component
     {
+        // The answer on the right and Cancel left of it; what is left of the row is returned.
+        static juce::Rectangle<int> placeAnswers (juce::Rectangle<int> row, juce::TextButton& answer, juce::TextButton& cancel)
+        {
+            for (auto* button : { &answer, &cancel })
+            {
+                button->changeWidthToFitText (row.getHeight());
+                button->setBounds (row.removeFromRight (button->getWidth()));
+                row.removeFromRight (16);
+            }
+            return row;
+        }
+
         struct Question : public juce::Component
         {
             // Return and Escape answer it, as in JUCE's own dialogue.
@@ -70,16 +82,7 @@ private:
                 cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
             }
 
-            void resized() override
-            {
-                auto area = getLocalBounds();
-                overwriteButton.changeWidthToFitText (area.getHeight());
-                overwriteButton.setBounds (area.removeFromRight (overwriteButton.getWidth()));
-                area.removeFromRight (16);
-                cancelButton.changeWidthToFitText (area.getHeight());
-                cancelButton.setBounds (area.removeFromRight (cancelButton.getWidth()));
-                message.setBounds (area);
-            }
+            void resized() override { message.setBounds (placeAnswers (getLocalBounds(), overwriteButton, cancelButton)); }
 
             juce::Label message;
             juce::TextButton overwriteButton { "Overwrite" }, cancelButton { "Cancel" };
@@ -101,13 +104,9 @@ private:
             constexpr int buttonHeight = 26;
             auto area = getLocalBounds();
             browser.setBounds (area.removeFromTop (area.getHeight() - buttonHeight - 20).reduced (6, 6));
-            auto row = area.reduced (16, 10);
+            const auto row = area.reduced (16, 10);
             question.setBounds (row);
-            okButton.changeWidthToFitText (buttonHeight);
-            okButton.setBounds (row.removeFromRight (okButton.getWidth() + 16));
-            row.removeFromRight (16);
-            cancelButton.changeWidthToFitText (buttonHeight);
-            cancelButton.setBounds (row.removeFromRight (cancelButton.getWidth()));
+            placeAnswers (row, okButton, cancelButton);
         }
 
         // An empty text puts the buttons back. The question holds the keyboard while it
