@@ -51,8 +51,6 @@ public:
 
     void closeButtonPressed() override { finish ({}); }
 
-    bool isAnswered() const noexcept { return answer == nullptr; }
-
 private:
     // The browser, Cancel and the action button, and the question asked before a file is
     // replaced, shown in place of the buttons.
@@ -136,6 +134,8 @@ private:
         Question question;
         juce::Component::SafePointer<juce::Component> focusBeforeQuestion;
     };
+
+    bool isAnswered() const noexcept { return answer == nullptr; }
 
     void okPressed()
     {
