@@ -219,13 +219,17 @@ TEST_F (PresetBrowserThroughTheHost, TheSaveAsNameTakesTypingWhenTheHostMovesThe
     click (editor, nameBar);
     ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
     const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
-    const auto openSaveAsWhileTheHostTakesTheFocus = [&]
+    const auto clickWhileTheHostTakesTheFocus = [&] (std::pair<int, int> at)
     {
-        editor.movePointer (saveAsButton.first, saveAsButton.second);
+        editor.movePointer (at.first, at.second);
         editor.button (true);
         editor.takeFocusAway();
         editor.button (false);
         editor.giveFocusBack();
+    };
+    const auto openSaveAsWhileTheHostTakesTheFocus = [&]
+    {
+        clickWhileTheHostTakesTheFocus (saveAsButton);
         return editor.runUntil (boxShows);
     };
 
@@ -239,13 +243,20 @@ TEST_F (PresetBrowserThroughTheHost, TheSaveAsNameTakesTypingWhenTheHostMovesThe
     const auto file = userPresets() / "kept focus.sorvelapreset";
     EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); })) << "the typed name became the file";
 
-    // Escape closes the box and saves nothing.
+    // A click into the name field, right of the prefilled name, keeps the keyboard there.
     ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows again";
+    clickWhileTheHostTakesTheFocus ({ 400, 109 });
+    type (editor, " two");
+    pressKey (editor, XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (userPresets() / "kept focus two.sorvelapreset"); }))
+        << "the typed words were added to the name";
+
+    // Escape closes the box and saves nothing.
+    ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows a third time";
     type (editor, "not saved");
     pressKey (editor, XK_Escape);
     EXPECT_TRUE (editor.runUntil ([&] { return ! boxShows(); })) << "Escape closed the box";
-    EXPECT_FALSE (fs::exists (userPresets() / "not saved.sorvelapreset"));
-    EXPECT_EQ (sortedChildren (userPresets()).size(), 1u);
+    EXPECT_EQ (sortedChildren (userPresets()).size(), 2u) << "nothing more was saved";
 }
 
 // With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in on the
