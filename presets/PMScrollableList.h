@@ -20,7 +20,9 @@ public:
 class PMScrollableList : public juce::Viewport
 {
 public:
-    PMScrollableList() : juce::Viewport (juce::String()) {}
+    // The list takes no typing: a focused list would be the component JUCE hands the
+    // keyboard back to when the window regains the X focus, even over the name field.
+    PMScrollableList() : juce::Viewport (juce::String()) { setWantsKeyboardFocus (false); }
 
     ~PMScrollableList() override
     {

@@ -18,6 +18,7 @@ PresetManagerController::PresetManagerController (PresetDataProvider* dataProvid
 PresetManagerController::~PresetManagerController()
 {
     // A dialogue still open is closed without answering.
+    browserWindow.reset();
     fileChooser.reset();
     masterReference.clear();
 }
@@ -54,8 +55,15 @@ void PresetManagerController::showNativeFileDialogue (const juce::String& title,
                                                       std::function<void (const juce::File&)> chosen)
 {
     // A plug-in has no modal loops: the dialogue runs asynchronously and the chooser
-    // lives here until it answers. With zenity or kdialog installed JUCE runs that,
-    // otherwise its own dialogue window.
+    // lives here until it answers. With zenity or kdialog installed JUCE runs that.
+    // Otherwise JUCE's file browser is shown in a window of ours, never a modal component:
+    // a modal one keeps the editor alive past the host's close of the window.
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        browserWindow = std::make_unique<PMFileBrowserWindow> (title, forSaving, "*." + library->extension, std::move (chosen));
+        return;
+    }
+
     fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), "*." + library->extension, true);
 
     const auto flags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles

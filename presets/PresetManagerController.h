@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PMFileBrowserWindow.h"
 #include "presets/PresetBarStyle.h"
 #include "presets/PresetChangeObserver.h"
 #include "presets/PresetLibrary.h"
@@ -69,6 +70,7 @@ private:
     void showNativeFileDialogue (const juce::String& title, bool forSaving, std::function<void (const juce::File&)> chosen);
 
     std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<PMFileBrowserWindow> browserWindow;
     bool fileDialogueOpen = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManagerController)

@@ -172,6 +172,8 @@ public:
     {
         getVerticalScrollBar().setLookAndFeel (&laf);
         setScrollBarsShown (true, false);
+        // A list takes no typing, so it never holds the keyboard a text field needs.
+        setWantsKeyboardFocus (false);
     }
 
     ~TQScrollableListView() override { getVerticalScrollBar().setLookAndFeel (nullptr); }

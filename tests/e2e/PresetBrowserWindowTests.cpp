@@ -8,6 +8,7 @@
 #include <functional>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 // The preset browser of the built plug-in in a real X window, driven by real pointer
 // and keyboard input. Coordinates are the collapsed window's logical pixels at 100 %:
@@ -102,7 +103,7 @@ protected:
     void type (e2e::EditorWindow& editor, const std::string& text)
     {
         for (char c : text)
-            pressKey (editor, c == ' ' ? XK_space : XStringToKeysym (std::string (1, c).c_str()));
+            pressKey (editor, c == ' ' ? XK_space : c == '.' ? XK_period : XStringToKeysym (std::string (1, c).c_str()));
     }
 
     fs::path userPresets() const { return fs::path (home.home) / ".config/Application Support/Tessiq/Sorvela/User Presets"; }
@@ -196,6 +197,66 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
     EXPECT_TRUE (fs::exists (file)) << "nothing is deleted before the confirmation";
     click (editor, confirmDelete);
     EXPECT_TRUE (editor.runUntil ([&] { return ! fs::exists (file); }));
+}
+
+// In Ardour 7 a click into the plug-in's window moves the X focus to Ardour's window and
+// back. JUCE's window then hands the keyboard to the component it remembered from before
+// the click; the browser's list, focused by the press on Save As, took the keyboard from the
+// name field that the box had just focused, and typing changed nothing.
+TEST_F (PresetBrowserThroughTheHost, TheSaveAsNameTakesTypingWhenTheHostMovesTheFocusAwayAndBack)
+{
+    // Keys typed into the sanitized plug-in are lost now and then (see above).
+    if (SORVELA_HAS_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "typing through the X server is left to Release";
+
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
+    const auto closed = editor.grab();
+    // As in Ardour, the plug-in's own window holds the X focus.
+    editor.giveFocusBack();
+
+    click (editor, nameBar);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
+    const auto clickWhileTheHostTakesTheFocus = [&] (std::pair<int, int> at)
+    {
+        editor.movePointer (at.first, at.second);
+        editor.button (true);
+        editor.takeFocusAway();
+        editor.button (false);
+        editor.giveFocusBack();
+    };
+    const auto openSaveAsWhileTheHostTakesTheFocus = [&]
+    {
+        clickWhileTheHostTakesTheFocus (saveAsButton);
+        return editor.runUntil (boxShows);
+    };
+
+    // Typing, Backspace and Return.
+    ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows";
+    type (editor, "kept focusx");
+    pressKey (editor, XK_BackSpace);
+    editor.run (200);
+    editor.grab().writePng ("preset-browser-window-save-as-focus.png");
+    pressKey (editor, XK_Return);
+    const auto file = userPresets() / "kept focus.sorvelapreset";
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); })) << "the typed name became the file";
+
+    // A click into the name field, right of the prefilled name, keeps the keyboard there.
+    ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows again";
+    clickWhileTheHostTakesTheFocus ({ 400, 109 });
+    type (editor, " two");
+    pressKey (editor, XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (userPresets() / "kept focus two.sorvelapreset"); }))
+        << "the typed words were added to the name";
+
+    // Escape closes the box and saves nothing.
+    ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows a third time";
+    type (editor, "not saved");
+    pressKey (editor, XK_Escape);
+    EXPECT_TRUE (editor.runUntil ([&] { return ! boxShows(); })) << "Escape closed the box";
+    EXPECT_EQ (sortedChildren (userPresets()).size(), 2u) << "nothing more was saved";
 }
 
 // With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in on the
@@ -306,6 +367,102 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
     }
 
     setenv ("PATH", previousPath.c_str(), 1);
+}
+
+// Without zenity and kdialog the plug-in shows JUCE's file browser in a window of its own,
+// centred on the screen. It starts in the working folder; the name is typed into its file
+// name field and Return or Escape answers.
+TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
+{
+    if (SORVELA_HAS_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "typing through the X server is left to Release";
+
+    e2e::ScopedNoNativeFileDialogues ownDialogues (home.home);
+    struct ScopedWorkingFolder
+    {
+        explicit ScopedWorkingFolder (const fs::path& folder) { fs::current_path (folder); }
+        ~ScopedWorkingFolder() { fs::current_path (previous); }
+        fs::path previous = fs::current_path();
+    } workingFolder (home.home);
+
+    constexpr std::pair<int, int> exportButton { viewX + 23 + 325 - 34, viewY + 20 + 12 };
+    constexpr std::pair<int, int> importButton { viewX + 23 + 325 - 68 - 8 - 30, viewY + 20 + 12 };
+    // The 600 x 500 window on the 1280 x 1024 screen, and its file name field.
+    constexpr int windowX = 340, windowY = 262;
+    constexpr std::pair<int, int> fileNameField { windowX + 300, windowY + 439 };
+    const auto root = DefaultRootWindow (x.display);
+
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
+    const auto closed = editor.grab();
+    click (editor, nameBar);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+
+    const auto open = [&] (std::pair<int, int> button, const char* title)
+    {
+        click (editor, button);
+        return editor.runUntil ([&] { return e2e::windowShown (x.display, root, title); });
+    };
+    const auto gone = [&] (const char* title) { return editor.runUntil ([&] { return ! e2e::windowShown (x.display, root, title); }); };
+    const auto bytesOf = [] (const fs::path& file)
+    {
+        std::ifstream in (file, std::ios::binary);
+        return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    };
+
+    // Escape cancels: nothing is written.
+    ASSERT_TRUE (open (exportButton, "Export Preset"));
+    pressKey (editor, XK_Escape);
+    EXPECT_TRUE (gone ("Export Preset"));
+
+    // A new name: the file is written with the extension added.
+    host.setParameter (4, 0.25f);
+    const auto exportedState = parameters();
+    const auto file = fs::path (home.home) / "own.sorvelapreset";
+    ASSERT_TRUE (open (exportButton, "Export Preset"));
+    editor.run (300);
+    click (editor, fileNameField);
+    type (editor, "own");
+    e2e::grabArea (x.display, root, windowX, windowY, 600, 500).writePng ("own-file-browser-export.png");
+    pressKey (editor, XK_Return);
+    ASSERT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); })) << "the export was written";
+    EXPECT_TRUE (gone ("Export Preset"));
+    expectValues (presetValues (file), exportedState, "the exported file");
+
+    // The full name of that file: the window asks before replacing it. Escape keeps the
+    // file byte for byte, Return replaces it.
+    host.setParameter (4, 0.5f);
+    const auto newState = parameters();
+    const auto before = bytesOf (file);
+    ASSERT_TRUE (open (exportButton, "Export Preset"));
+    editor.run (300);
+    click (editor, fileNameField);
+    type (editor, "own.sorvelapreset");
+    pressKey (editor, XK_Return);
+    editor.run (300);
+    e2e::grabArea (x.display, root, windowX, windowY, 600, 500).writePng ("own-file-browser-replace.png");
+    pressKey (editor, XK_Escape);
+    editor.run (300);
+    EXPECT_EQ (bytesOf (file), before) << "nothing is replaced before the question is answered";
+    EXPECT_TRUE (e2e::windowShown (x.display, root, "Export Preset")) << "Escape only answers the question";
+    pressKey (editor, XK_Return);
+    editor.run (300);
+    pressKey (editor, XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (file) != before; })) << "Overwrite replaced the file";
+    EXPECT_TRUE (gone ("Export Preset"));
+    expectValues (presetValues (file), newState, "the replaced file");
+
+    // Import applies the chosen file and closes the browser.
+    host.setParameter (4, 0.75f);
+    ASSERT_TRUE (open (importButton, "Import Preset"));
+    editor.run (300);
+    click (editor, fileNameField);
+    type (editor, "own.sorvelapreset");
+    pressKey (editor, XK_Return);
+    editor.runUntil ([&] { return parametersAre (newState); });
+    expectValues (parameters(), newState, "the imported file");
+    EXPECT_TRUE (gone ("Import Preset"));
 }
 
 // A preset file that arrives after the browser read the folder (copied in by the user,

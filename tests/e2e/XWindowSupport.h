@@ -245,6 +245,79 @@ struct Display
     bool hasXTest = false;
 };
 
+// What the server shows of a rectangle of a window (the root window for the screen).
+inline Picture grabArea (::Display* display, Window window, int x, int y, int width, int height)
+{
+    Picture picture;
+    XSync (display, False);
+    auto* image = XGetImage (display, window, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return picture;
+
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize ((size_t) (width * height));
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            picture.pixels[(size_t) (j * width + i)] = (uint32_t) XGetPixel (image, i, j) & 0xffffffu;
+    XDestroyImage (image);
+    return picture;
+}
+
+// Whether a window below the given one, at any depth, has the title and is shown. Windows
+// may go while the tree is read: errors about them are ignored.
+inline bool windowShown (::Display* display, Window window, const std::string& title)
+{
+    const auto previousHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    std::function<bool (Window)> search = [&] (Window w)
+    {
+        XTextProperty name {};
+        XWindowAttributes attributes {};
+        if (XGetWMName (display, w, &name) != 0 && name.value != nullptr)
+        {
+            const bool found = title == std::string (reinterpret_cast<const char*> (name.value), name.nitems)
+                            && XGetWindowAttributes (display, w, &attributes) != 0 && attributes.map_state == IsViewable;
+            XFree (name.value);
+            if (found)
+                return true;
+        }
+
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
+            return false;
+        bool found = false;
+        for (unsigned int i = 0; i < count && ! found; ++i)
+            found = search (children[i]);
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    };
+    const bool found = search (window);
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
+    return found;
+}
+
+// JUCE asks `which` for zenity and kdialog; with neither it shows its own file browser.
+// It asks once per process, and ctest gives every test a process of its own.
+struct ScopedNoNativeFileDialogues
+{
+    explicit ScopedNoNativeFileDialogues (const fs::path& home)
+    {
+        const auto bin = home / "no-dialogues";
+        fs::create_directories (bin);
+        std::ofstream (bin / "which") << "#!/bin/sh\nexit 1\n";
+        fs::permissions (bin / "which", fs::perms::owner_all);
+        previousPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+        setenv ("PATH", (bin.string() + ":" + previousPath).c_str(), 1);
+    }
+
+    ~ScopedNoNativeFileDialogues() { setenv ("PATH", previousPath.c_str(), 1); }
+
+    std::string previousPath;
+};
+
 // The editor opened by the host into a window of our own at the screen's top-left corner,
 // so window and screen coordinates agree. Like a host, it lets the plug-in's event loop
 // run through effEditIdle and follows the plug-in's requests to resize the window.
@@ -359,6 +432,35 @@ public:
         run (450);
     }
 
+    // The window the plug-in made inside ours.
+    Window pluginWindow() const
+    {
+        Window root, parent, *children = nullptr, found = 0;
+        unsigned int count = 0;
+        if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && count > 0)
+            found = children[0];
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    // What a host's own windows do around a click into the plug-in: they take the X focus
+    // to one of theirs, here the host window that holds the plug-in's, and then hand it
+    // back to the plug-in's window.
+    void takeFocusAway()
+    {
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
+        run (60);
+    }
+
+    void giveFocusBack()
+    {
+        XSetInputFocus (display, pluginWindow(), RevertToParent, CurrentTime);
+        XSync (display, False);
+        run (60);
+    }
+
     // The plug-in paints on its own time: a picture that should show something is taken
     // again until it does, or the time is up.
     template <typename Condition>
@@ -374,23 +476,7 @@ public:
         return picture;
     }
 
-    Picture grab()
-    {
-        Picture picture;
-        XSync (display, False);
-        auto* image = XGetImage (display, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return picture;
-
-        picture.width = width;
-        picture.height = height;
-        picture.pixels.resize ((size_t) (width * height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                picture.pixels[(size_t) (y * width + x)] = (uint32_t) XGetPixel (image, x, y) & 0xffffffu;
-        XDestroyImage (image);
-        return picture;
-    }
+    Picture grab() { return grabArea (display, window, 0, 0, width, height); }
 
     // The edits of one parameter, as "begin", "automate" and "end".
     std::vector<std::string> editsOf (int index) const

@@ -1005,11 +1005,12 @@ namespace
         return nullptr;
     }
 
-    juce::FileChooserDialogBox* openJuceFileDialogue()
+    // The plug-in's window of JUCE's file browser, while it is shown.
+    PMFileBrowserWindow* openJuceFileDialogue()
     {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+            if (auto* box = dynamic_cast<PMFileBrowserWindow*> (desktop.getComponent (i)); box != nullptr && box->isVisible())
                 return box;
         return nullptr;
     }

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <utility>
+
+// JUCE's file browser in a window of its own, for systems without zenity or kdialog.
+// JUCE's own dialogue box is a modal component, and while any modal component is up
+// JUCE's VST2 wrapper keeps the editor alive past the host's close of the window; the
+// host's close of the plug-in then waits forever for JUCE's message thread. This window
+// is never modal: its owner deletes it with the editor, and it answers at most once.
+class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener
+{
+public:
+    // Answered with the chosen file, or a default File when the user cancels.
+    using Answer = std::function<void (const juce::File&)>;
+
+    PMFileBrowserWindow (const juce::String& title, bool forSaving, const juce::String& pattern, Answer whenAnswered)
+        : juce::DocumentWindow (title, juce::Colours::darkgrey, juce::DocumentWindow::closeButton),
+          filter (pattern, "*", {}),
+          browser (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                             : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                   {}, &filter, nullptr),
+          content (browser),
+          answer (std::move (whenAnswered))
+    {
+        setBackgroundColour (browser.findColour (juce::AlertWindow::backgroundColourId));
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&content, false);
+        setResizable (true, false);
+        setResizeLimits (300, 300, 1200, 1000);
+
+        browser.addListener (this);
+        content.okButton.onClick = [this] { okPressed(); };
+        content.cancelButton.onClick = [this] { finish ({}); };
+        content.question.overwriteButton.onClick = [this] { finish (browser.getSelectedFile (0)); };
+        content.question.cancelButton.onClick = [this] { content.showQuestion ({}); };
+        selectionChanged();
+
+        centreWithSize (600, 500);
+        setVisible (true);
+        toFront (true);
+    }
+
+    ~PMFileBrowserWindow() override
+    {
+        browser.removeListener (this);
+        clearContentComponent();
+    }
+
+    void closeButtonPressed() override { finish ({}); }
+
+private:
+    // The browser, Cancel and the action button, and the question asked before a file is
+    // replaced, shown in place of the buttons.
+    struct Content : public juce::Component
+    {
+        // The answer on the right and Cancel left of it; what is left of the row is returned.
+        static juce::Rectangle<int> placeAnswers (juce::Rectangle<int> row, juce::TextButton& answer, juce::TextButton& cancel)
+        {
+            for (auto* button : { &answer, &cancel })
+            {
+                button->changeWidthToFitText (row.getHeight());
+                button->setBounds (row.removeFromRight (button->getWidth()));
+                row.removeFromRight (16);
+            }
+            return row;
+        }
+
+        struct Question : public juce::Component
+        {
+            // Return and Escape answer it, as in JUCE's own dialogue.
+            Question()
+            {
+                addAndMakeVisible (message);
+                addAndMakeVisible (overwriteButton);
+                addAndMakeVisible (cancelButton);
+                overwriteButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+                cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
+            }
+
+            void resized() override { message.setBounds (placeAnswers (getLocalBounds(), overwriteButton, cancelButton)); }
+
+            juce::Label message;
+            juce::TextButton overwriteButton { "Overwrite" }, cancelButton { "Cancel" };
+        };
+
+        explicit Content (juce::FileBrowserComponent& fileBrowser)
+            : browser (fileBrowser), okButton (fileBrowser.getActionVerb())
+        {
+            addAndMakeVisible (browser);
+            addAndMakeVisible (okButton);
+            addAndMakeVisible (cancelButton);
+            addChildComponent (question);
+            okButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+            cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
+        }
+
+        void resized() override
+        {
+            constexpr int buttonHeight = 26;
+            auto area = getLocalBounds();
+            browser.setBounds (area.removeFromTop (area.getHeight() - buttonHeight - 20).reduced (6, 6));
+            const auto row = area.reduced (16, 10);
+            question.setBounds (row);
+            placeAnswers (row, okButton, cancelButton);
+        }
+
+        // An empty text puts the buttons back. The question holds the keyboard while it
+        // is asked: the name field would keep Return and Escape from its buttons.
+        void showQuestion (const juce::String& text)
+        {
+            const bool asking = text.isNotEmpty();
+            if (asking == question.isVisible())
+                return;
+
+            question.message.setText (text, juce::dontSendNotification);
+            if (asking)
+                focusBeforeQuestion = juce::Component::getCurrentlyFocusedComponent();
+
+            question.setVisible (asking);
+            okButton.setVisible (! asking);
+            cancelButton.setVisible (! asking);
+
+            if (asking)
+                question.overwriteButton.grabKeyboardFocus();
+            else if (focusBeforeQuestion != nullptr)
+                focusBeforeQuestion->grabKeyboardFocus();
+        }
+
+        juce::FileBrowserComponent& browser;
+        juce::TextButton okButton, cancelButton { "Cancel" };
+        Question question;
+        juce::Component::SafePointer<juce::Component> focusBeforeQuestion;
+    };
+
+    bool isAnswered() const noexcept { return answer == nullptr; }
+
+    void okPressed()
+    {
+        // Return reaches both the name field and the button.
+        if (isAnswered() || ! browser.currentFileIsValid())
+            return;
+
+        const auto file = browser.getSelectedFile (0);
+
+        if (browser.isSaveMode() && file.exists())
+            content.showQuestion ("Replace " + file.getFileName() + "?");
+        else
+            finish (file);
+    }
+
+    // The window hides before it answers: its owner may open the next one from the answer.
+    void finish (const juce::File& file)
+    {
+        if (auto whenAnswered = std::exchange (answer, nullptr))
+        {
+            setVisible (false);
+            whenAnswered (file);
+        }
+    }
+
+    void selectionChanged() override { content.okButton.setEnabled (browser.currentFileIsValid()); }
+    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+    void fileDoubleClicked (const juce::File&) override
+    {
+        selectionChanged();
+        okPressed();
+    }
+    void browserRootChanged (const juce::File&) override {}
+
+    juce::WildcardFileFilter filter;
+    juce::FileBrowserComponent browser;
+    Content content;
+    Answer answer;
+
+    JUCE_DECLARE_NON_COPYABLE (PMFileBrowserWindow)
+};
