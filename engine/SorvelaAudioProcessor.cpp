@@ -89,7 +89,7 @@ void SorvelaAudioProcessor::addParametersFromTable()
 
         if (spec.hostIdKeepsSpaces)
         {
-            parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { spec.identifier, 1 },
+            parameter = std::make_unique<BoundedFloatParameter> (juce::ParameterID { spec.identifier, 1 },
                                                                      spec.longName, range, spec.defaultInUnits());
         }
         else
@@ -100,10 +100,10 @@ void SorvelaAudioProcessor::addParametersFromTable()
             // The table holds float and boolean rows only.
             jassert (spec.kind == ParameterSpec::kFloat || spec.kind == ParameterSpec::kBool);
             if (spec.kind == ParameterSpec::kBool)
-                parameter = std::make_unique<juce::AudioParameterBool> (
+                parameter = std::make_unique<BoundedBoolParameter> (
                     id, spec.identifier, spec.defaultValue.asInt != 0, juce::AudioParameterBoolAttributes().withLabel (label));
             else
-                parameter = std::make_unique<juce::AudioParameterFloat> (
+                parameter = std::make_unique<BoundedFloatParameter> (
                     id, spec.identifier, range, spec.defaultInUnits(), juce::AudioParameterFloatAttributes().withLabel (label));
         }
 
@@ -167,7 +167,7 @@ void SorvelaAudioProcessor::setDspSampleRate (float sampleRate)
 float SorvelaAudioProcessor::parameterInUnits (int index) const noexcept
 {
     // Attack and Release are float parameters whose own range is milliseconds.
-    return static_cast<const juce::AudioParameterFloat&> (getParameterObject (index)).get();
+    return static_cast<const BoundedFloatParameter&> (getParameterObject (index)).get();
 }
 
 SorvelaAudioProcessor::MeterReadings SorvelaAudioProcessor::takeMeterReadings() noexcept

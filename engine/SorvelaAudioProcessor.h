@@ -5,6 +5,7 @@
 #include "engine/AAXClient.h"
 #include "engine/AnalyserFifo.h"
 #include "engine/BandSplitter.h"
+#include "engine/BoundedParameters.h"
 #include "engine/ButterworthBandPass.h"
 #include "engine/BypassCrossfade.h"
 #include "engine/DelayRing.h"

@@ -3,7 +3,9 @@
 #include "tests/e2e/XWindowSupport.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 
 // The built plug-in's window in a real X window, driven by real pointer input while the
@@ -92,6 +94,48 @@ TEST_F (EditorThroughTheHost, ControlsSendTheirEditsToTheHost)
     EXPECT_EQ (parameter (Index::link), 0.0f);
     editor.click (108 + 30, 184);  // link
     EXPECT_EQ (parameter (Index::link), 1.0f);
+}
+
+// Whatever number a host sends, every parameter holds a value within 0 and 1 and hands
+// that back; a NaN leaves the parameter as it was. The window paints from the values
+// while audio runs, which the sanitized build checks as well.
+TEST_F (EditorThroughTheHost, EveryParameterHoldsAnyHostValueWithinZeroAndOne)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* name; float sent; float held; };  // held < 0: the value before
+    const Case cases[] = {
+        { "NaN", std::numeric_limits<float>::quiet_NaN(), -1.0f },
+        { "+inf", inf, 1.0f },            { "-inf", -inf, 0.0f },
+        { "1e30", 1.0e30f, 1.0f },        { "-1e30", -1.0e30f, 0.0f },
+        { "-1", -1.0f, 0.0f },            { "2", 2.0f, 1.0f },
+        { "just below 0", -std::numeric_limits<float>::denorm_min(), 0.0f },
+        { "just above 1", std::nextafter (1.0f, 2.0f), 1.0f },
+    };
+
+    e2e::AudioThread audio (host);
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    editor.click (500, 184);  // the section with the band sliders and the small knobs
+
+    const int count = host.getEffect()->numParams;
+    ASSERT_EQ (count, 13);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (int index = 0; index < count; ++index)
+        {
+            host.setParameter (index, 0.3f);
+            const float before = host.getParameter (index);
+            host.setParameter (index, c.sent);
+            const float held = host.getParameter (index);
+            EXPECT_TRUE (held >= 0.0f && held <= 1.0f) << "parameter " << index << " holds " << held;
+            EXPECT_EQ (held, c.held < 0.0f ? before : c.held) << "parameter " << index;
+        }
+        editor.run (60);  // a few timer ticks and paints with these values
+    }
+
+    // Every control at its top after the last row.
+    editor.grab().writePng ("editor-host-values-held.png");
 }
 
 TEST_F (EditorThroughTheHost, TheNameBarOpensThePresetBrowser)
