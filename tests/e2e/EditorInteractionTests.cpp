@@ -134,6 +134,16 @@ TEST_F (EditorThroughTheHost, EveryParameterHoldsAnyHostValueWithinZeroAndOne)
         editor.run (60);  // a few timer ticks and paints with these values
     }
 
+    // A host may also hand a value over as text.
+    for (const char* text : { "nan", "inf", "-1e30", "2" })
+        for (int index = 0; index < count; ++index)
+        {
+            host.dispatch (effString2Parameter, index, 0, const_cast<char*> (text));
+            const float held = host.getParameter (index);
+            EXPECT_TRUE (held >= 0.0f && held <= 1.0f) << "\"" << text << "\" into parameter " << index << " holds " << held;
+        }
+    editor.run (60);
+
     // Every control at its top after the last row.
     editor.grab().writePng ("editor-host-values-held.png");
 }
