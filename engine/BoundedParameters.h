@@ -12,14 +12,14 @@
 //
 // JUCE keeps its setValue private, so they hold the value themselves and override both
 // virtual accessors. The base classes' own copy stays at the default: read these
-// parameters through getValue, or BoundedFloatParameter::get, never through the bases'
-// non-virtual get.
+// parameters through getValue or their own get, never through the bases' non-virtual get.
 
 class BoundedFloatParameter : public juce::AudioParameterFloat
 {
 public:
-    BoundedFloatParameter (const juce::ParameterID& id, const juce::String& parameterName, juce::NormalisableRange<float> unitRange,
-                           float defaultValue, const juce::AudioParameterFloatAttributes& attributes = {})
+    BoundedFloatParameter (const juce::ParameterID& id, const juce::String& parameterName,
+                           juce::NormalisableRange<float> unitRange, float defaultValue,
+                           const juce::AudioParameterFloatAttributes& attributes = {})
         : juce::AudioParameterFloat (id, parameterName, unitRange, defaultValue, attributes), unitValue (defaultValue)
     {
     }

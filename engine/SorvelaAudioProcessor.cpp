@@ -90,7 +90,7 @@ void SorvelaAudioProcessor::addParametersFromTable()
         if (spec.hostIdKeepsSpaces)
         {
             parameter = std::make_unique<BoundedFloatParameter> (juce::ParameterID { spec.identifier, 1 },
-                                                                     spec.longName, range, spec.defaultInUnits());
+                                                                 spec.longName, range, spec.defaultInUnits());
         }
         else
         {

@@ -16,7 +16,7 @@ namespace
     using Signal = std::vector<std::vector<float>>;
     using namespace std::chrono_literals;
     constexpr double pi = 3.14159265358979323846;
-    constexpr int bypassParameter = 12;
+    constexpr int detectorLowParameter = 0, detectorHighParameter = 1, splitTypeParameter = 8, bypassParameter = 12;
 
     std::unique_ptr<VstHost> loadPlugin()
     {
@@ -111,7 +111,7 @@ TEST (HostInterface, EndingTheHostBypassPlaysNoAudioFromBeforeIt)
         auto host = loadPlugin();
         ASSERT_TRUE (host->isLoaded());
         host->prepare (rate, blockSize);
-        host->setParameter (8, 0.5f);  // split type band: the audio runs through the band filters
+        host->setParameter (splitTypeParameter, 0.5f);  // band: the audio runs through the band filters
 
         Signal tone (2, std::vector<float> (24 * blockSize));
         for (size_t i = 0; i < tone[0].size(); ++i)
@@ -119,16 +119,16 @@ TEST (HostInterface, EndingTheHostBypassPlaysNoAudioFromBeforeIt)
         host->process (tone, blockSize);
 
         ASSERT_EQ (host->dispatch (effSetBypass, 0, 1), 1);
-        const float low = host->getParameter (0), high = host->getParameter (1);
+        const float low = host->getParameter (detectorLowParameter), high = host->getParameter (detectorHighParameter);
         if (c.edgesCrossed)
         {
-            host->setParameter (0, 0.9f);
-            host->setParameter (1, 0.1f);
+            host->setParameter (detectorLowParameter, 0.9f);
+            host->setParameter (detectorHighParameter, 0.1f);
         }
         Signal silence (2, std::vector<float> (8 * blockSize, 0.0f));
         host->process (silence, blockSize);
-        host->setParameter (0, low);
-        host->setParameter (1, high);
+        host->setParameter (detectorLowParameter, low);
+        host->setParameter (detectorHighParameter, high);
         host->dispatch (effSetBypass, 0, 0);
 
         Signal after (2, std::vector<float> (4 * blockSize, 0.0f));
