@@ -39,8 +39,8 @@ namespace
         juce::uint8 readByte() noexcept { return bytes[position++]; }
     };
 
-    // JUCE's boolean parameter keeps whatever it is given and hands it back to the host,
-    // so a value from outside is limited here, for every parameter alike.
+    // The parameters' own rule, applied before any is set: a value that is not a number
+    // changes nothing, and one outside 0 to 1 is limited.
     void takeValue (PluginState::Decoded& decoded, int index, float value)
     {
         if (std::isfinite (value))

@@ -90,8 +90,8 @@ void SorvelaAudioProcessor::addParametersFromTable()
 
         if (spec.hostIdKeepsSpaces)
         {
-            parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { spec.identifier, 1 },
-                                                                     spec.longName, range, spec.defaultInUnits());
+            parameter = std::make_unique<BoundedFloatParameter> (juce::ParameterID { spec.identifier, 1 },
+                                                                 spec.longName, range, spec.defaultInUnits());
         }
         else
         {
@@ -101,10 +101,10 @@ void SorvelaAudioProcessor::addParametersFromTable()
             // The table holds float and boolean rows only.
             jassert (spec.kind == ParameterSpec::kFloat || spec.kind == ParameterSpec::kBool);
             if (spec.kind == ParameterSpec::kBool)
-                parameter = std::make_unique<juce::AudioParameterBool> (
+                parameter = std::make_unique<BoundedBoolParameter> (
                     id, spec.identifier, spec.defaultValue.asInt != 0, juce::AudioParameterBoolAttributes().withLabel (label));
             else
-                parameter = std::make_unique<juce::AudioParameterFloat> (
+                parameter = std::make_unique<BoundedFloatParameter> (
                     id, spec.identifier, range, spec.defaultInUnits(), juce::AudioParameterFloatAttributes().withLabel (label));
         }
 
@@ -168,7 +168,7 @@ void SorvelaAudioProcessor::setDspSampleRate (float sampleRate)
 float SorvelaAudioProcessor::parameterInUnits (int index) const noexcept
 {
     // Attack and Release are float parameters whose own range is milliseconds.
-    return static_cast<const juce::AudioParameterFloat&> (getParameterObject (index)).get();
+    return static_cast<const BoundedFloatParameter&> (getParameterObject (index)).get();
 }
 
 SorvelaAudioProcessor::MeterReadings SorvelaAudioProcessor::takeMeterReadings() noexcept
@@ -214,9 +214,39 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
+    runSignalPath (buffer, false);
+}
+
+// The host's bypass runs the whole path, so that every filter, delay and the gain
+// computer stay current, and outputs the input delayed by the latency. The crossfade
+// stands at dry: when the bypass ends, processBlock ramps from there to the Bypass
+// parameter's target, and no audio from before the bypass is heard.
+void SorvelaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    mapParameters();
+    bypassFade.snapTo (0.0f);
+    runSignalPath (buffer, true);
+}
+
+void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept
+{
     const auto io = writableChannels (buffer);
     const bool bypassed = ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass));
     float blockPeak = 0.0f, blockGain = 0.0f;
+
+    // Only the host's bypass runs with crossed edges, whose filters must not run. The input
+    // then goes through the rest delay, and the filters and the gain computer start again
+    // from rest, so that nothing from before the bypass sounds when it ends.
+    const bool filtersRun = ! outputSilenced;
+    if (! filtersRun)
+    {
+        clearBandPass (*detectorLeft);
+        clearBandPass (*detectorRight);
+        clearBandSplit (splitter);
+        compressor.smoothedSquare = Vec4::zero();
+    }
 
     // Filter states live in locals for the block: stores to the audio buffers
     // could alias the members, and every sample would reload them.
@@ -228,16 +258,30 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         run.count = std::min (runLength, io.frames - start);
         blockPeak = std::max (blockPeak, readInput (io, start, run));
-        feedAnalyser (run);
-        detectAndSplit (detectors, split, run);
+        feedAnalyser (run, ! hostBypass);
+        if (filtersRun)
+            detectAndSplit (detectors, split, run);
+        else
+            passInputAsRest (run);
         delayBandRestAndDry (run);
-        computeRunGains (run);
-        blockGain = std::max (blockGain, crossfadeAndWrite (io, start, run, bypassed));
+        if (filtersRun)
+            computeRunGains (run);
+
+        if (hostBypass)
+            writeDry (io, start, run);
+        else
+            blockGain = std::max (blockGain, crossfadeAndWrite (io, start, run, bypassed));
     }
 
-    detectors.storeState (*detectorLeft, *detectorRight);
-    split.storeState (splitter);
-    raiseMeters (blockPeak, blockGain);
+    if (filtersRun)
+    {
+        detectors.storeState (*detectorLeft, *detectorRight);
+        split.storeState (splitter);
+    }
+
+    // The meters and the analyser feed rest while the host bypasses.
+    if (! hostBypass)
+        raiseMeters (blockPeak, blockGain);
 }
 
 void SorvelaAudioProcessor::mapParameters() noexcept
@@ -357,8 +401,8 @@ namespace
 }
 
 // The input sum scaled by the sensitivity, delayed by the latency so that the
-// display lines up with the output.
-void SorvelaAudioProcessor::feedAnalyser (Run& run) noexcept
+// display lines up with the output. The delay runs even when nothing is handed on.
+void SorvelaAudioProcessor::feedAnalyser (Run& run, bool handOn) noexcept
 {
     const auto sensitivity = Vec4::broadcast (sensitivityGain);
     int k = 0;
@@ -367,7 +411,8 @@ void SorvelaAudioProcessor::feedAnalyser (Run& run) noexcept
     for (; k < run.count; ++k)
         run.analyser[k] = (run.input[0][k] + run.input[1][k]) * sensitivityGain;
     analyserRing.pushAndReadBlock (run.analyser, run.analyser, run.count);
-    analyserFifo.pushBlock (run.analyser, run.count);
+    if (handOn)
+        analyserFifo.pushBlock (run.analyser, run.count);
 }
 
 // The detector signal, and the bands split into the band to turn down and the rest.
@@ -407,6 +452,16 @@ void SorvelaAudioProcessor::detectAndSplit (BandPassPair& detectorPair, PackedBa
                 std::fill_n (rest, run.count, 0.0f);
                 break;
         }
+    }
+}
+
+// Nothing to turn down: the whole input is the rest.
+void SorvelaAudioProcessor::passInputAsRest (Run& run) noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        std::fill_n (run.band[ch], run.count, 0.0f);
+        std::copy_n (run.input[ch], run.count, run.rest[ch]);
     }
 }
 
@@ -458,6 +513,14 @@ float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, R
     return largest;
 }
 
+// The input delayed by the latency, as it is.
+void SorvelaAudioProcessor::writeDry (const Channels& io, int start, const Run& run) noexcept
+{
+    std::copy_n (run.dry[0], run.count, io.left + start);
+    if (io.right != nullptr)
+        std::copy_n (run.dry[1], run.count, io.right + start);
+}
+
 // Raised once per block: the same maxima as per sample, with one store each.
 void SorvelaAudioProcessor::raiseMeters (float blockPeak, float blockGain) noexcept
 {
@@ -468,27 +531,6 @@ void SorvelaAudioProcessor::raiseMeters (float blockPeak, float blockGain) noexc
 
     inputPeakTaken.store (false, std::memory_order_relaxed);
     gainMeterTaken.store (false, std::memory_order_relaxed);
-}
-
-void SorvelaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // The dry path alone, still delayed by the reported latency.
-    juce::ScopedNoDenormals noDenormals;
-    const int numSamples = buffer.getNumSamples();
-
-    if (buffer.getNumChannels() >= 2)
-    {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-        for (int i = 0; i < numSamples; ++i)
-            dryRing.pushAndRead (usableSample (left[i]), usableSample (right[i]), left[i], right[i]);
-    }
-    else if (buffer.getNumChannels() == 1)
-    {
-        auto* mono = buffer.getWritePointer (0);
-        for (int i = 0; i < numSamples; ++i)
-            mono[i] = dryRing.pushAndRead (usableSample (mono[i]));
-    }
 }
 
 double SorvelaAudioProcessor::getTailLengthSeconds() const { return 0.0; }

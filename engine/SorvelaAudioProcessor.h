@@ -5,6 +5,7 @@
 #include "engine/AAXClient.h"
 #include "engine/AnalyserFifo.h"
 #include "engine/BandSplitter.h"
+#include "engine/BoundedParameters.h"
 #include "engine/ButterworthBandPass.h"
 #include "engine/BypassCrossfade.h"
 #include "engine/DelayRing.h"
@@ -126,13 +127,16 @@ private:
     struct Channels { float* left; float* right; int frames; };
 
     void mapParameters() noexcept;
+    void runSignalPath (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept;
     Channels writableChannels (juce::AudioBuffer<float>& buffer) noexcept;
     static float readInput (const Channels& io, int start, Run& run) noexcept;
-    void feedAnalyser (Run& run) noexcept;
+    void feedAnalyser (Run& run, bool handOn) noexcept;
     void detectAndSplit (BandPassPair& detectors, PackedBandSplit& split, Run& run) const noexcept;
+    static void passInputAsRest (Run& run) noexcept;
     void delayBandRestAndDry (Run& run) noexcept;
     void computeRunGains (Run& run) noexcept;
     float crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed) noexcept;
+    static void writeDry (const Channels& io, int start, const Run& run) noexcept;
     void raiseMeters (float blockPeak, float blockGain) noexcept;
 
     void designInitialFilters();

@@ -3,7 +3,9 @@
 #include "tests/e2e/XWindowSupport.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 
 // The built plug-in's window in a real X window, driven by real pointer input while the
@@ -94,6 +96,58 @@ TEST_F (EditorThroughTheHost, ControlsSendTheirEditsToTheHost)
     EXPECT_EQ (parameter (Index::link), 1.0f);
 }
 
+// Whatever number a host sends, every parameter holds a value within 0 and 1 and hands
+// that back; a NaN leaves the parameter as it was. The window paints from the values
+// while audio runs, which the sanitized build checks as well.
+TEST_F (EditorThroughTheHost, EveryParameterHoldsAnyHostValueWithinZeroAndOne)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* name; float sent; float held; };  // held < 0: the value before
+    const Case cases[] = {
+        { "NaN", std::numeric_limits<float>::quiet_NaN(), -1.0f },
+        { "+inf", inf, 1.0f },            { "-inf", -inf, 0.0f },
+        { "1e30", 1.0e30f, 1.0f },        { "-1e30", -1.0e30f, 0.0f },
+        { "-1", -1.0f, 0.0f },            { "2", 2.0f, 1.0f },
+        { "just below 0", -std::numeric_limits<float>::denorm_min(), 0.0f },
+        { "just above 1", std::nextafter (1.0f, 2.0f), 1.0f },
+    };
+
+    e2e::AudioThread audio (host);
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (editor.opened);
+    editor.click (500, 184);  // the section with the band sliders and the small knobs
+
+    const int count = host.getEffect()->numParams;
+    ASSERT_EQ (count, 13);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (int index = 0; index < count; ++index)
+        {
+            host.setParameter (index, 0.3f);
+            const float before = host.getParameter (index);
+            host.setParameter (index, c.sent);
+            const float held = host.getParameter (index);
+            EXPECT_TRUE (held >= 0.0f && held <= 1.0f) << "parameter " << index << " holds " << held;
+            EXPECT_EQ (held, c.held < 0.0f ? before : c.held) << "parameter " << index;
+        }
+        editor.run (60);  // a few timer ticks and paints with these values
+    }
+
+    // A host may also hand a value over as text.
+    for (const char* text : { "nan", "inf", "-1e30", "2" })
+        for (int index = 0; index < count; ++index)
+        {
+            host.dispatch (effString2Parameter, index, 0, const_cast<char*> (text));
+            const float held = host.getParameter (index);
+            EXPECT_TRUE (held >= 0.0f && held <= 1.0f) << "\"" << text << "\" into parameter " << index << " holds " << held;
+        }
+    editor.run (60);
+
+    // Every control at its top after the last row.
+    editor.grab().writePng ("editor-host-values-held.png");
+}
+
 TEST_F (EditorThroughTheHost, TheNameBarOpensThePresetBrowser)
 {
     e2e::EditorWindow editor (x, host);
@@ -148,58 +202,73 @@ TEST_F (EditorThroughTheHost, AFastBandDragNeverClosesTheDetectorBand)
     }
 }
 
-// The host turns Link on while the suppressor band is dragged: the band lets go at once,
-// and the host sees each of its two edits closed, every value inside one, none after.
-TEST_F (EditorThroughTheHost, LinkAutomatedDuringABandDragClosesTheDragsEdits)
+// The host turns Link on, or chooses wide, while the suppressor band is dragged: the band
+// lets go at once, before the mouse does, and the host sees each of its two edits closed,
+// every value inside one, none after.
+TEST_F (EditorThroughTheHost, AHostCutDuringABandDragClosesTheDragsEditsAtOnce)
 {
-    host.setParameter (Index::splitType, 0.5f);
-    host.setParameter (Index::suppressorLow, 0.3f);
-    host.setParameter (Index::suppressorHigh, 0.6f);
-    host.setParameter (Index::detectorLow, 0.75f);  // clear of the suppressor band
-    host.setParameter (Index::detectorHigh, 0.9f);
-    e2e::EditorWindow editor (x, host);
-    ASSERT_TRUE (editor.opened);
-    editor.click (500, 184);
-    editor.run (200);
-    editor.edits.clear();
-
-    // The middle of the suppressor band, below its handles along the slider's top.
-    const int bandX = (int) std::lround (372.0f * 0.45f + 10.0f), bandY = 260;
-    editor.movePointer (bandX, bandY);
-    editor.button (true);
-    editor.movePointer (bandX + 10, bandY);
-    editor.movePointer (bandX + 20, bandY);
-    const auto editsBeforeLink = editor.edits.size();
-    host.setParameter (Index::link, 1.0f);
-    editor.run (100);
-    editor.movePointer (bandX + 60, bandY);
-    editor.button (false);
-    editor.run (200);
-
-    for (const int index : { Index::suppressorLow, Index::suppressorHigh })
+    struct Cut { const char* name; int index; float value; };
+    for (const auto& cut : { Cut { "Link on", Index::link, 1.0f }, Cut { "wide", Index::splitType, 0.0f } })
     {
-        SCOPED_TRACE ("parameter " + std::to_string (index));
-        bool open = false;
-        int automated = 0;
-        for (size_t i = 0; i < editor.edits.size(); ++i)
+        SCOPED_TRACE (cut.name);
+        host.setParameter (Index::link, 0.0f);
+        host.setParameter (Index::splitType, 0.5f);
+        host.setParameter (Index::suppressorLow, 0.3f);
+        host.setParameter (Index::suppressorHigh, 0.6f);
+        host.setParameter (Index::detectorLow, 0.75f);  // clear of the suppressor band
+        host.setParameter (Index::detectorHigh, 0.9f);
+        e2e::EditorWindow editor (x, host);
+        ASSERT_TRUE (editor.opened);
+        if (editor.height < 335)  // the processor keeps the section open for the next window
+            editor.click (500, 184);
+        editor.run (200);
+        editor.edits.clear();
+
+        // The middle of the suppressor band, below its handles along the slider's top.
+        const int bandX = (int) std::lround (372.0f * 0.45f + 10.0f), bandY = 260;
+        editor.movePointer (bandX, bandY);
+        editor.button (true);
+        editor.movePointer (bandX + 10, bandY);
+        editor.movePointer (bandX + 20, bandY);
+        const auto editsBeforeCut = editor.edits.size();
+        host.setParameter (cut.index, cut.value);
+        editor.run (100);
+        editor.movePointer (bandX + 60, bandY);
+        const auto editsBeforeRelease = editor.edits.size();
+        editor.button (false);
+        editor.run (200);
+
+        for (const int index : { Index::suppressorLow, Index::suppressorHigh })
         {
-            const auto& e = editor.edits[i];
-            if (e.index != index)
-                continue;
-            if (e.opcode == audioMasterBeginEdit)
-                EXPECT_FALSE (open) << "an edit begun inside another";
-            else if (e.opcode == audioMasterEndEdit)
-                EXPECT_TRUE (open) << "an end without a begin";
-            else
+            SCOPED_TRACE ("parameter " + std::to_string (index));
+            bool open = false;
+            int automated = 0;
+            size_t end = 0;
+            for (size_t i = 0; i < editor.edits.size(); ++i)
             {
-                EXPECT_TRUE (open) << "a value outside an edit";
-                EXPECT_LT (i, editsBeforeLink) << "a value after the drag was cut short";
-                ++automated;
+                const auto& e = editor.edits[i];
+                if (e.index != index)
+                    continue;
+                if (e.opcode == audioMasterBeginEdit)
+                    EXPECT_FALSE (open) << "an edit begun inside another";
+                else if (e.opcode == audioMasterEndEdit)
+                {
+                    EXPECT_TRUE (open) << "an end without a begin";
+                    end = i;
+                }
+                else
+                {
+                    EXPECT_TRUE (open) << "a value outside an edit";
+                    EXPECT_LT (i, editsBeforeCut) << "a value after the drag was cut short";
+                    ++automated;
+                }
+                open = e.opcode == audioMasterBeginEdit || (open && e.opcode != audioMasterEndEdit);
             }
-            open = e.opcode == audioMasterBeginEdit || (open && e.opcode != audioMasterEndEdit);
+            EXPECT_GT (automated, 0) << "the drag reached the host before the cut";
+            EXPECT_FALSE (open) << "the host is left with an open edit";
+            EXPECT_GE (end, editsBeforeCut) << "no end after the cut";
+            EXPECT_LT (end, editsBeforeRelease) << "the edit ended only with the mouse";
         }
-        EXPECT_GT (automated, 0) << "the drag reached the host before Link";
-        EXPECT_FALSE (open) << "the host is left with an open edit";
     }
 }
 

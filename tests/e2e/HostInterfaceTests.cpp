@@ -16,7 +16,7 @@ namespace
     using Signal = std::vector<std::vector<float>>;
     using namespace std::chrono_literals;
     constexpr double pi = 3.14159265358979323846;
-    constexpr int bypassParameter = 12;
+    constexpr int detectorLowParameter = 0, detectorHighParameter = 1, splitTypeParameter = 8, bypassParameter = 12;
 
     std::unique_ptr<VstHost> loadPlugin()
     {
@@ -93,6 +93,88 @@ TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBa
             largestDifference = std::max (largestDifference, std::abs (output[ch][i] - processed[ch][i]));
         EXPECT_LT (largestDifference, 1.0e-3f);
     }
+}
+
+// A tone, the host's bypass, silence, and the end of the bypass: what follows is the
+// present input, silence, and not the tone from before the bypass. So it is when the band
+// edges crossed as the bypass began and came back as it ended.
+TEST (HostInterface, EndingTheHostBypassPlaysNoAudioFromBeforeIt)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    struct Case { const char* name; double hz; bool edgesCrossed; };
+    const Case cases[] = { { "300 Hz", 300.0, false }, { "7 kHz", 7000.0, false }, { "7 kHz, edges crossed", 7000.0, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto host = loadPlugin();
+        ASSERT_TRUE (host->isLoaded());
+        host->prepare (rate, blockSize);
+        host->setParameter (splitTypeParameter, 0.5f);  // band: the audio runs through the band filters
+
+        Signal tone (2, std::vector<float> (24 * blockSize));
+        for (size_t i = 0; i < tone[0].size(); ++i)
+            tone[0][i] = tone[1][i] = (float) (0.5 * std::sin (2.0 * pi * c.hz * (double) i / rate));
+        host->process (tone, blockSize);
+
+        ASSERT_EQ (host->dispatch (effSetBypass, 0, 1), 1);
+        const float low = host->getParameter (detectorLowParameter), high = host->getParameter (detectorHighParameter);
+        if (c.edgesCrossed)
+        {
+            host->setParameter (detectorLowParameter, 0.9f);
+            host->setParameter (detectorHighParameter, 0.1f);
+        }
+        Signal silence (2, std::vector<float> (8 * blockSize, 0.0f));
+        host->process (silence, blockSize);
+        host->setParameter (detectorLowParameter, low);
+        host->setParameter (detectorHighParameter, high);
+        host->dispatch (effSetBypass, 0, 0);
+
+        Signal after (2, std::vector<float> (4 * blockSize, 0.0f));
+        host->process (after, blockSize);
+        float peak = 0.0f;
+        for (const auto& channel : after)
+            for (float v : channel)
+                peak = std::max (peak, std::abs (v));
+        EXPECT_LT (peak, 1.0e-5f) << "the first blocks after the bypass replay the tone";
+    }
+}
+
+// Over steady input, the host's bypass ends with the same 256-sample crossfade as the
+// plug-in's own Bypass: the same output, sample for sample, from the end of the own
+// ramp into the bypass on.
+TEST (HostInterface, EndingTheHostBypassCrossfadesLikeTheOwnBypass)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    // Loud sibilance that is turned down over a low tone, so processed and dry differ.
+    Signal input (2, std::vector<float> (40 * blockSize));
+    for (size_t i = 0; i < input[0].size(); ++i)
+    {
+        const double t = (double) i / rate;
+        input[0][i] = input[1][i] = (float) (0.5 * std::sin (2.0 * pi * 8500.0 * t) + 0.2 * std::sin (2.0 * pi * 210.0 * t));
+    }
+
+    auto hostBypassed = loadPlugin(), ownBypassed = loadPlugin();
+    ASSERT_TRUE (hostBypassed->isLoaded() && ownBypassed->isLoaded());
+    auto viaHost = input, viaParameter = input;
+    for (auto* run : { &viaHost, &viaParameter })
+    {
+        const bool host = run == &viaHost;
+        auto& plugin = host ? *hostBypassed : *ownBypassed;
+        plugin.prepare (rate, blockSize);
+        // Blocks 10 to 20 bypassed; an odd span, so the audio from before differs from now.
+        plugin.processRange (*run, 0, 10 * blockSize, blockSize);
+        host ? (void) plugin.dispatch (effSetBypass, 0, 1) : plugin.setParameter (bypassParameter, 1.0f);
+        plugin.processRange (*run, 10 * blockSize, 20 * blockSize + 77, blockSize);
+        host ? (void) plugin.dispatch (effSetBypass, 0, 0) : plugin.setParameter (bypassParameter, 0.0f);
+        plugin.processRange (*run, 20 * blockSize + 77, run->front().size(), blockSize);
+    }
+
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t i = 10 * blockSize + 256; i < viaHost[ch].size(); ++i)
+            ASSERT_NEAR (viaHost[ch][i], viaParameter[ch][i], 1.0e-6f) << "channel " << ch << ", sample " << i;
 }
 
 TEST (HostInterface, EveryPinIsActiveAndTheFirstOfAStereoPairSaysSo)

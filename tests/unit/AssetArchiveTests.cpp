@@ -224,7 +224,8 @@ TEST_F (ArchiveFolder, CorruptArchivesGiveNoEntryAndNeverReadOutOfBounds)
         { "wrong magic", [] (auto& b) { b[0] = 'R'; }, false, nullptr },
         { "zero entries", [] (auto& b) { putInt (b, 4, 0); }, false, nullptr },
         { "count the file cannot hold", [] (auto& b) { putInt (b, 4, 0xffffffffu); }, false, nullptr },
-        { "count one too many", [] (auto& b) { putInt (b, 4, 3); b.setSize (32 + 72 * 3 - 1); }, false, nullptr },
+        // Grown with zeros: the case is the count, not whatever the allocator left there.
+        { "count one too many", [] (auto& b) { putInt (b, 4, 3); b.setSize (32 + 72 * 3 - 1, true); }, false, nullptr },
         { "truncated directory", [] (auto& b) { b.setSize (32 + 72 * 2 - 5); }, false, nullptr },
         { "file shorter than its header", [] (auto& b) { b.setSize (6); }, false, nullptr },
         { "negative offset", [] (auto& b) { putInt (b, offsetAt (2, 0), 0x80000000u); }, true, "good" },

@@ -585,6 +585,7 @@ TEST_F (EditorWindow, ABandDragCutShortClosesItsGesturesAndMovesNothingMore)
 
 
 // A host may close the window while a knob is held: the knob's gesture ends with it.
+// A drag the mouse already ended is not ended a second time.
 TEST_F (EditorWindow, AKnobDragEndsItsGestureWhenTheWindowCloses)
 {
     installArchive();
@@ -597,23 +598,27 @@ TEST_F (EditorWindow, AKnobDragEndsItsGestureWhenTheWindowCloses)
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE ("parameter " + std::to_string (c.index));
-        close();
-        processor = std::make_unique<SorvelaAudioProcessor>();
-        processor->detailsExpanded = true;
-        open();
-        auto window = std::make_unique<DesktopWindow> (*editor, 512, 335);
+        for (const bool releasedFirst : { false, true })
+        {
+            SCOPED_TRACE ("parameter " + std::to_string (c.index) + (releasedFirst ? ", released" : ", held"));
+            close();
+            processor = std::make_unique<SorvelaAudioProcessor>();
+            processor->detailsExpanded = true;
+            open();
+            auto window = std::make_unique<DesktopWindow> (*editor, 512, 335);
 
-        ParameterWatch watch (parameter (c.index));
-        window->press (c.x, c.y);
-        window->drag (c.x, c.y - 10);
-        ASSERT_FALSE (watch.calls.empty());
-        editor.reset();  // still on the desktop, the mouse still down
+            ParameterWatch watch (parameter (c.index));
+            window->press (c.x, c.y);
+            window->drag (c.x, c.y - 10);
+            ASSERT_FALSE (watch.calls.empty());
+            if (releasedFirst)
+                window->release (c.x, c.y - 10);
+            editor.reset();  // still on the desktop
 
-        expectWellFormedGestures (watch.calls);
-        EXPECT_EQ (watch.calls.back(), "end");
-    }
+            expectWellFormedGestures (watch.calls);
+            EXPECT_EQ (watch.calls.back(), "end");
+            EXPECT_EQ (std::count (watch.calls.begin(), watch.calls.end(), "end"), 1);
+        }
 }
 
 

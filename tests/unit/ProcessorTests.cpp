@@ -70,7 +70,7 @@ TEST (Processor, ParametersFollowTheTable)
     EXPECT_EQ (attack->range.end, 100.0f);
     EXPECT_EQ (attack->range.interval, 0.0f);
     EXPECT_EQ (attack->range.skew, 1.0f);
-    EXPECT_FLOAT_EQ (attack->get(), 5.0f);
+    EXPECT_FLOAT_EQ (static_cast<BoundedFloatParameter*> (attack)->get(), 5.0f);
 }
 
 TEST (Processor, BusLayouts)
