@@ -34,7 +34,8 @@ public:
         browser.addListener (this);
         content.okButton.onClick = [this] { okPressed(); };
         content.cancelButton.onClick = [this] { finish ({}); };
-        content.question.overwriteButton.onClick = [this] { finish (browser.getSelectedFile (0)); };
+        // The browser stays usable while the question shows: the answer is for the file it names.
+        content.question.overwriteButton.onClick = [this] { finish (fileAskedAbout); };
         content.question.cancelButton.onClick = [this] { content.showQuestion ({}); };
         selectionChanged();
 
@@ -111,11 +112,12 @@ private:
         // is asked: the name field would keep Return and Escape from its buttons.
         void showQuestion (const juce::String& text)
         {
+            // Asked again (another file double-clicked meanwhile), it names the new file.
             const bool asking = text.isNotEmpty();
+            question.message.setText (text, juce::dontSendNotification);
             if (asking == question.isVisible())
                 return;
 
-            question.message.setText (text, juce::dontSendNotification);
             if (asking)
                 focusBeforeQuestion = juce::Component::getCurrentlyFocusedComponent();
 
@@ -146,7 +148,10 @@ private:
         const auto file = browser.getSelectedFile (0);
 
         if (browser.isSaveMode() && file.exists())
+        {
+            fileAskedAbout = file;
             content.showQuestion ("Replace " + file.getFileName() + "?");
+        }
         else
             finish (file);
     }
@@ -174,6 +179,7 @@ private:
     juce::FileBrowserComponent browser;
     Content content;
     Answer answer;
+    juce::File fileAskedAbout;
 
     JUCE_DECLARE_NON_COPYABLE (PMFileBrowserWindow)
 };

@@ -1095,6 +1095,74 @@ TEST_F (PresetBrowser, ImportAndExportWorkThroughJucesOwnFileDialogue)
     EXPECT_EQ (openJuceFileDialogue(), nullptr);
 }
 
+// The file browser's own window stays usable while it asks before replacing a file; its
+// Overwrite answers for the file the question names, whatever the browser shows since.
+TEST_F (PresetBrowser, TheOwnFileBrowsersOverwriteReplacesOnlyTheFileItAskedAbout)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "zenity or kdialog is installed: JUCE would run that instead";
+
+    const auto outside = root.getChildFile ("outside");
+    const auto asked = outside.getChildFile ("Asked.sorvelapreset");
+    const auto other = outside.getChildFile ("Other.sorvelapreset");
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (juce::FileBrowserComponent&)> apply;
+        juce::File replaced;  // the file the question names when it is answered
+    };
+    const Change changes[] = {
+        { "another name typed", [] (juce::FileBrowserComponent& browser) { browser.setFileName ("Other.sorvelapreset"); }, asked },
+        { "another folder opened", [&] (juce::FileBrowserComponent& browser) { browser.setRoot (outside.getChildFile ("sub")); },
+          asked },
+        { "another file double-clicked", [&] (juce::FileBrowserComponent& browser)
+          {
+              browser.setFileName (other.getFileName());
+              browser.fileDoubleClicked (other);
+          }, other },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        outside.deleteRecursively();
+        writePreset (asked, 0.1f);
+        writePreset (other, 0.2f);
+        writePreset (outside.getChildFile ("sub/Asked.sorvelapreset"), 0.3f);
+        scriptedDialogue = false;
+        openBrowser();
+        click (view().presetBar);
+        setParameter (marker, 0.7f);
+
+        click (view().panel.exportButton);
+        auto* box = openJuceFileDialogue();
+        ASSERT_NE (box, nullptr);
+        auto* browser = findChild<juce::FileBrowserComponent> (*box);
+        browser->setRoot (outside);
+        browser->setFileName (asked.getFileName());
+        findButton (*box, "Save")->triggerClick();
+        deliverPendingMessages();
+        auto* overwrite = findButton (*box, "Overwrite");
+        ASSERT_TRUE (overwrite != nullptr && overwrite->isShowing()) << "the window asks first";
+
+        const auto before = presetFilesUnder (outside);
+        change.apply (*browser);
+        deliverPendingMessages();
+        auto* question = findChild<juce::Label> (*overwrite->getParentComponent());
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getText(), "Replace " + change.replaced.getFileName() + "?");
+        overwrite->triggerClick();
+        pumpMessagesUntil ([this] { return ! controller->isFileDialogueOpen(); });
+
+        auto expected = before;
+        expected[change.replaced.getFullPathName()] = bytesOf (change.replaced);
+        EXPECT_EQ (presetFilesUnder (outside), expected) << "no file but the one asked about changed";
+        EXPECT_FLOAT_EQ (valueInFile (change.replaced), 0.7f) << "the file asked about was replaced";
+        closeAll();
+    }
+}
+
 TEST_F (PresetBrowser, SnapshotsOfTheOpenBrowserTheSaveAsBoxAndTheDeleteConfirmation)
 {
     for (auto name : { "01_General/01_Default", "01_General/02_Bright Air", "01_General/03_Soft Voice", "02_Vocals/01_Heavy Vocal",
