@@ -463,6 +463,34 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     editor.runUntil ([&] { return parametersAre (newState); });
     expectValues (parameters(), newState, "the imported file");
     EXPECT_TRUE (gone ("Import Preset"));
+
+    // The window stays usable while it asks: a click on another file in its list leaves
+    // that file alone, and Overwrite replaces the file the question names.
+    const auto other = fs::path (home.home) / "other.sorvelapreset";
+    std::ofstream (other) << "other";
+    const auto listed = sortedChildren (home.home);
+    const auto otherRow = (int) (std::find (listed.begin(), listed.end(), other) - listed.begin());
+    // In the window: Overwrite at the right of the bottom row; the list's rows are 22 px high.
+    constexpr std::pair<int, int> overwriteButton { windowX + 538, windowY + 477 };
+    host.setParameter (4, 0.25f);
+    const auto answeredState = parameters();
+    const auto beforeAnswer = bytesOf (file);
+    // Import closed the browser.
+    click (editor, nameBar);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    ASSERT_TRUE (open (exportButton, "Export Preset"));
+    editor.run (300);
+    click (editor, fileNameField);
+    type (editor, "own.sorvelapreset");
+    pressKey (editor, XK_Return);
+    editor.run (300);
+    click (editor, { windowX + 100, windowY + 55 + 22 * otherRow });
+    editor.run (300);
+    e2e::grabArea (x.display, root, windowX, windowY, 600, 500).writePng ("own-file-browser-replace-after-a-click.png");
+    click (editor, overwriteButton);
+    EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (file) != beforeAnswer; })) << "the file asked about was replaced";
+    EXPECT_EQ (bytesOf (other), "other") << "the file clicked meanwhile is left byte for byte";
+    expectValues (presetValues (file), answeredState, "the file asked about");
 }
 
 // A preset file that arrives after the browser read the folder (copied in by the user,
