@@ -57,6 +57,10 @@ public:
     // push() for `count` samples in a row.
     void pushBlock (const float* samples, int count) noexcept;
 
+    // Drops the samples of the block being filled, so that a block handed on after a
+    // pause in the feed holds none from before it.
+    void restartBlock() noexcept { writePosition = 0; }
+
     // Consumer side -----------------------------------------------------------
 
     int getNumReady() const noexcept        { return queue.getNumReady(); }

@@ -220,13 +220,15 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 // The host's bypass runs the whole path, so that every filter, delay and the gain
 // computer stay current, and outputs the input delayed by the latency. The crossfade
 // stands at dry: when the bypass ends, processBlock ramps from there to the Bypass
-// parameter's target, and no audio from before the bypass is heard.
+// parameter's target, and no audio from before the bypass is heard. Nor is any shown:
+// the analyser's unfinished block is dropped.
 void SorvelaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
     mapParameters();
     bypassFade.snapTo (0.0f);
+    analyserFifo.restartBlock();
     runSignalPath (buffer, true);
 }
 

@@ -462,6 +462,34 @@ TEST (SignalPath, AnalyserFeedIsTheScaledInputSumDelayedByTheLatency)
         ASSERT_EQ (block[i], i < 221 ? 0.0f : expected) << i;
 }
 
+// The display shows no audio from before the host's bypass once it ends: the block the
+// feed was filling when the bypass began is not handed on afterwards, whether the tone
+// ended mid-block or with a block just filled.
+TEST (SignalPath, AnalyserShowsNoAudioFromBeforeTheHostBypass)
+{
+    for (size_t toneLength : { (size_t) 1500, (size_t) 2048 })
+    {
+        SCOPED_TRACE (testing::Message() << toneLength << " samples of tone");
+        ProcessorRig rig;
+        Signal audio (2, std::vector<float> (toneLength, 0.5f));
+        rig.run (audio, { 512 });
+        auto& fifo = rig.processor.getAnalyserFifo();
+        std::vector<float> block (AnalyserFifo::maxBlockLength);
+        while (fifo.popBlock (block.data(), (int) block.size()) > 0) {}
+
+        Signal silence (2, std::vector<float> (4096, 0.0f));
+        rig.run (silence, { 512 }, true);
+        silence = Signal (2, std::vector<float> (4096, 0.0f));
+        rig.run (silence, { 512 });
+
+        ASSERT_GT (fifo.getNumReady(), 0);
+        int oldSamples = 0;
+        for (int n; (n = fifo.popBlock (block.data(), (int) block.size())) > 0;)
+            oldSamples += (int) std::count_if (block.begin(), block.begin() + n, [] (float v) { return v != 0.0f; });
+        EXPECT_EQ (oldSamples, 0) << "samples of the tone shown after the bypass";
+    }
+}
+
 TEST (SignalPath, WideningTheDetectorBandKeepsTheSoloOutputNearTheInputLevel)
 {
     // A 10 Hz band's filter state runs some 60 dB above its input; a wider band
