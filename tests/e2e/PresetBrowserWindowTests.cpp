@@ -405,6 +405,17 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
         return editor.runUntil ([&] { return e2e::windowShown (x.display, root, title); });
     };
     const auto gone = [&] (const char* title) { return editor.runUntil ([&] { return ! e2e::windowShown (x.display, root, title); }); };
+    // Opens a file browser and answers it with a typed name and Return.
+    const auto choose = [&] (std::pair<int, int> button, const char* title, const char* name)
+    {
+        if (! open (button, title))
+            return false;
+        editor.run (300);
+        click (editor, fileNameField);
+        type (editor, name);
+        pressKey (editor, XK_Return);
+        return true;
+    };
     const auto bytesOf = [] (const fs::path& file)
     {
         std::ifstream in (file, std::ios::binary);
@@ -435,11 +446,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     host.setParameter (4, 0.5f);
     const auto newState = parameters();
     const auto before = bytesOf (file);
-    ASSERT_TRUE (open (exportButton, "Export Preset"));
-    editor.run (300);
-    click (editor, fileNameField);
-    type (editor, "own.sorvelapreset");
-    pressKey (editor, XK_Return);
+    ASSERT_TRUE (choose (exportButton, "Export Preset", "own.sorvelapreset"));
     editor.run (300);
     e2e::grabArea (x.display, root, windowX, windowY, 600, 500).writePng ("own-file-browser-replace.png");
     pressKey (editor, XK_Escape);
@@ -455,11 +462,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
 
     // Import applies the chosen file and closes the browser.
     host.setParameter (4, 0.75f);
-    ASSERT_TRUE (open (importButton, "Import Preset"));
-    editor.run (300);
-    click (editor, fileNameField);
-    type (editor, "own.sorvelapreset");
-    pressKey (editor, XK_Return);
+    ASSERT_TRUE (choose (importButton, "Import Preset", "own.sorvelapreset"));
     editor.runUntil ([&] { return parametersAre (newState); });
     expectValues (parameters(), newState, "the imported file");
     EXPECT_TRUE (gone ("Import Preset"));
@@ -478,11 +481,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     // Import closed the browser.
     click (editor, nameBar);
     ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
-    ASSERT_TRUE (open (exportButton, "Export Preset"));
-    editor.run (300);
-    click (editor, fileNameField);
-    type (editor, "own.sorvelapreset");
-    pressKey (editor, XK_Return);
+    ASSERT_TRUE (choose (exportButton, "Export Preset", "own.sorvelapreset"));
     editor.run (300);
     click (editor, { windowX + 100, windowY + 55 + 22 * otherRow });
     editor.run (300);
