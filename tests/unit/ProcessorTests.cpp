@@ -62,15 +62,53 @@ TEST (Processor, ParametersFollowTheTable)
         EXPECT_EQ (&processor.getParameterObject (n), parameter);
     }
 
-    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameters[11]), nullptr);
-    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameters[12]), nullptr);
-    auto* attack = dynamic_cast<juce::AudioParameterFloat*> (parameters[9]);
-    ASSERT_NE (attack, nullptr);
-    EXPECT_EQ (attack->range.start, 1.0f);
-    EXPECT_EQ (attack->range.end, 100.0f);
-    EXPECT_EQ (attack->range.interval, 0.0f);
-    EXPECT_EQ (attack->range.skew, 1.0f);
-    EXPECT_FLOAT_EQ (static_cast<BoundedFloatParameter*> (attack)->get(), 5.0f);
+    const auto& attack = processor.getParameterObject (9).getNormalisableRange();
+    EXPECT_EQ (attack.start, 1.0f);
+    EXPECT_EQ (attack.end, 100.0f);
+    EXPECT_EQ (attack.interval, 0.0f);
+    EXPECT_EQ (attack.skew, 1.0f);
+    EXPECT_FLOAT_EQ (static_cast<BoundedFloatParameter&> (processor.getParameterObject (9)).get(), 5.0f);
+}
+
+// The parameters hold their values themselves, but a host sees what JUCE's own float and
+// boolean parameters of the same rows would show: texts, parsed texts, steps and ranges.
+TEST (Processor, ParametersShowAndReadTextsAsJucesOwnKinds)
+{
+    SorvelaAudioProcessor processor;
+    const float values[] = { 0.0f, 0.05f, 0.25f, 0.4999f, 0.5f, 0.75f, 1.0f };
+    const char* texts[] = { "0", "1", "0.5", "42", "-3", "on", "Off", "yes", "TRUE", "no", "2.5 ms", "", "abc", "1e3" };
+
+    for (const auto& spec : kParameterSpecs)
+    {
+        SCOPED_TRACE (spec.identifier);
+        const juce::NormalisableRange<float> range (spec.minimumValue(), spec.maximumValue());
+        const juce::ParameterID id { spec.identifier, 1 };
+        std::unique_ptr<juce::RangedAudioParameter> juces;
+        if (spec.kind == ParameterSpec::kBool)
+            juces = std::make_unique<juce::AudioParameterBool> (id, spec.identifier, spec.defaultValue.asInt != 0,
+                                                                juce::AudioParameterBoolAttributes().withLabel (spec.unit));
+        else
+            juces = std::make_unique<juce::AudioParameterFloat> (id, spec.longName, range, spec.defaultInUnits(),
+                                                                 juce::AudioParameterFloatAttributes().withLabel (spec.unit));
+        const juce::AudioProcessorParameter& reference = *juces;
+        const juce::AudioProcessorParameter& ours = processor.getParameterObject (spec.index);
+
+        EXPECT_EQ (ours.getNumSteps(), reference.getNumSteps());
+        EXPECT_EQ (ours.isDiscrete(), reference.isDiscrete());
+        EXPECT_EQ (ours.isBoolean(), reference.isBoolean());
+        EXPECT_EQ (ours.getDefaultValue(), reference.getDefaultValue());
+        EXPECT_EQ (ours.getAllValueStrings(), reference.getAllValueStrings());
+        EXPECT_EQ (processor.getParameterObject (spec.index).getNormalisableRange().end, juces->getNormalisableRange().end);
+        for (float v : values)
+            for (int length : { 0, 4, 1024 })
+                EXPECT_EQ (ours.getText (v, length), reference.getText (v, length)) << v << ", at most " << length;
+        for (const char* text : texts)
+            EXPECT_EQ (ours.getValueForText (text), reference.getValueForText (text)) << "\"" << text << "\"";
+    }
+
+    // Nothing of JUCE's classes, whose own copy of the value a base-class get would read.
+    static_assert (! std::is_base_of_v<juce::AudioParameterFloat, BoundedFloatParameter>);
+    static_assert (! std::is_base_of_v<juce::AudioParameterBool, BoundedBoolParameter>);
 }
 
 TEST (Processor, BusLayouts)
