@@ -132,3 +132,46 @@ TEST (PluginIdentity, OpensAndClosesRepeatedly)
         host->suspend();
     }
 }
+
+// A host may hand a value over as text in any encoding. Text that is not UTF-8 names no
+// value: every parameter stays as it was, and nothing reads past the text's end (which
+// the sanitized build checks). Through both entry points a host may use.
+TEST (PluginIdentity, TextThatIsNotUtf8LeavesEveryParameterAsItWas)
+{
+    const std::string overlongNulThenText = std::string ("\xC0\x80") + std::string (200, '1');
+    const std::string invalid[] = {
+        "\xE9", "\xFF", "A\xE9", "on\xE9", "\xE2\x82", "\xF0\x9F\x98", "\x80", "1\xBF",
+        "\xC1\xB1", "\xE0\x80\xB1", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", overlongNulThenText,
+    };
+    struct Valid { int index; const char* text; float held; };
+    const Valid valid[] = { { 11, "on", 1.0f }, { 12, "1", 1.0f }, { 12, "\xC3\xA9", 0.0f }, { 4, "0.25", 0.25f }, { 9, "12.5", 11.5f / 99.0f } };
+
+    for (const char* entryPoint : { "VSTPluginMain", "main" })
+    {
+        SCOPED_TRACE (entryPoint);
+        VstHost host (pluginUnderTest(), entryPoint);
+        ASSERT_TRUE (host.isLoaded()) << host.loadError();
+        const int count = host.getEffect()->numParams;
+        ASSERT_EQ (count, 13);
+
+        for (int index = 0; index < count; ++index)
+        {
+            host.setParameter (index, 0.3f);
+            for (const auto& text : invalid)
+            {
+                EXPECT_EQ (host.dispatch (effString2Parameter, index, 0, const_cast<char*> (text.c_str())), 0);
+                EXPECT_EQ (host.getParameter (index), 0.3f) << "parameter " << index << " after " << testing::PrintToString (text);
+            }
+            EXPECT_EQ (host.dispatch (effString2Parameter, index, 0, nullptr), 0);
+            EXPECT_EQ (host.getParameter (index), 0.3f) << "parameter " << index << " after no text";
+        }
+
+        // Well-formed text still reaches the parameters as before.
+        for (const auto& v : valid)
+        {
+            host.setParameter (v.index, 0.6f);
+            EXPECT_EQ (host.dispatch (effString2Parameter, v.index, 0, const_cast<char*> (v.text)), 1);
+            EXPECT_NEAR (host.getParameter (v.index), v.held, 1.0e-6f) << v.text << " into parameter " << v.index;
+        }
+    }
+}

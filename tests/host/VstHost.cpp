@@ -103,7 +103,7 @@ bool VstHost::waitForHostCalls (int opcode, int count, std::chrono::milliseconds
     });
 }
 
-VstHost::VstHost (const std::string& pluginPath)
+VstHost::VstHost (const std::string& pluginPath, const char* entryPoint)
 {
     library = dlopen (pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
@@ -114,10 +114,10 @@ VstHost::VstHost (const std::string& pluginPath)
     }
 
     using EntryPoint = AEffect* (*) (audioMasterCallback);
-    auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+    auto entry = reinterpret_cast<EntryPoint> (dlsym (library, entryPoint));
     if (entry == nullptr)
     {
-        error = "no VSTPluginMain";
+        error = std::string ("no ") + entryPoint;
         return;
     }
 
@@ -137,7 +137,7 @@ VstHost::VstHost (const std::string& pluginPath)
 
     if (effect == nullptr)
     {
-        error = "VSTPluginMain returned no effect";
+        error = std::string (entryPoint) + " returned no effect";
         return;
     }
 

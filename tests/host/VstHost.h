@@ -24,7 +24,8 @@ using namespace Vst2;
 class VstHost
 {
 public:
-    explicit VstHost (const std::string& pluginPath);
+    // Hosts look for VSTPluginMain, older ones for "main".
+    explicit VstHost (const std::string& pluginPath, const char* entryPoint = "VSTPluginMain");
     ~VstHost();
 
     VstHost (const VstHost&) = delete;
