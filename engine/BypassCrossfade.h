@@ -31,6 +31,8 @@ struct BypassCrossfade
         }
     }
 
+    bool isRamping() const noexcept { return bypassCountdown > 0; }
+
     // The weights of the next `count` samples. Once a ramp ends the weight is
     // the target itself, not the sum of the steps.
     void nextWeights (float* weights, int count) noexcept

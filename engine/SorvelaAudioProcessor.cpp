@@ -133,6 +133,7 @@ void SorvelaAudioProcessor::prepareToPlay (double sampleRate, int)
     analyserFifo.prepare (rate);
 
     bypassFade.snapTo (ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f);
+    nothingPlayedSincePrepare = true;
 }
 
 void SorvelaAudioProcessor::releaseResources() {}
@@ -206,41 +207,45 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     mapParameters();
     bypassFade.moveTo (ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f);
 
-    // Crossed band edges (from automation or a state) give silence, and the
-    // whole processing state waits for valid edges.
+    // Crossed band edges (from automation or a state) give silence. The delays go on
+    // taking the input meanwhile, so that nothing from before the silence sounds after it.
     if (outputSilenced)
     {
+        runSignalPath (buffer, PathOutput::silence);
         buffer.clear();
         return;
     }
 
-    runSignalPath (buffer, false);
+    runSignalPath (buffer, PathOutput::processed);
 }
 
 // The host's bypass runs the whole path, so that every filter, delay and the gain
-// computer stay current, and outputs the input delayed by the latency. The crossfade
-// stands at dry: when the bypass ends, processBlock ramps from there to the Bypass
-// parameter's target, and no audio from before the bypass is heard. Nor is any shown:
-// the analyser's unfinished block is dropped.
+// computer stay current. It starts with the same crossfade as the Bypass parameter,
+// from the present mix to the input delayed by the latency, and holds there: when the
+// bypass ends, processBlock ramps back to the parameter's target, and no audio from
+// before the bypass is heard. Nor is any shown: the analyser's unfinished block is dropped.
 void SorvelaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
     mapParameters();
-    bypassFade.snapTo (0.0f);
-    analyserFifo.restartBlock();
-    runSignalPath (buffer, true);
+    // Straight to dry when nothing was played since the last prepare: there is nothing to fade from.
+    if (nothingPlayedSincePrepare)
+        bypassFade.snapTo (0.0f);
+    else
+        bypassFade.moveTo (0.0f);
+    runSignalPath (buffer, PathOutput::hostBypass);
 }
 
-void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept
+void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, PathOutput output) noexcept
 {
     const auto io = writableChannels (buffer);
     const bool bypassed = ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass));
     float blockPeak = 0.0f, blockGain = 0.0f;
 
-    // Only the host's bypass runs with crossed edges, whose filters must not run. The input
-    // then goes through the rest delay, and the filters and the gain computer start again
-    // from rest, so that nothing from before the bypass sounds when it ends.
+    // Crossed edges leave filters that must not run. The input then goes through the
+    // rest delay, and the filters and the gain computer start again from rest: their
+    // states hold the audio from before, which they would ring out when the edges return.
     const bool filtersRun = ! outputSilenced;
     if (! filtersRun)
     {
@@ -249,6 +254,11 @@ void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, boo
         clearBandSplit (splitter);
         compressor.smoothedSquare = Vec4::zero();
     }
+
+    // The meters and the analyser feed rest while nothing processed is heard.
+    const bool heard = output == PathOutput::processed;
+    if (! heard)
+        analyserFifo.restartBlock();
 
     // Filter states live in locals for the block: stores to the audio buffers
     // could alias the members, and every sample would reload them.
@@ -260,7 +270,7 @@ void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, boo
     {
         run.count = std::min (runLength, io.frames - start);
         blockPeak = std::max (blockPeak, readInput (io, start, run));
-        feedAnalyser (run, ! hostBypass);
+        feedAnalyser (run, heard);
         if (filtersRun)
             detectAndSplit (detectors, split, run);
         else
@@ -269,10 +279,21 @@ void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, boo
         if (filtersRun)
             computeRunGains (run);
 
-        if (hostBypass)
-            writeDry (io, start, run);
-        else
-            blockGain = std::max (blockGain, crossfadeAndWrite (io, start, run, bypassed));
+        switch (output)
+        {
+            case PathOutput::processed:
+                blockGain = std::max (blockGain, crossfadeAndWrite (io, start, run, bypassed, true));
+                break;
+            case PathOutput::hostBypass:
+                // Once the ramp into the bypass is done, exactly the delayed input.
+                if (bypassFade.isRamping())
+                    crossfadeAndWrite (io, start, run, bypassed, filtersRun);
+                else
+                    writeDry (io, start, run);
+                break;
+            case PathOutput::silence:
+                break;
+        }
     }
 
     if (filtersRun)
@@ -281,9 +302,10 @@ void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, boo
         split.storeState (splitter);
     }
 
-    // The meters and the analyser feed rest while the host bypasses.
-    if (! hostBypass)
+    if (heard)
         raiseMeters (blockPeak, blockGain);
+    if (io.frames > 0)
+        nothingPlayedSincePrepare = false;
 }
 
 void SorvelaAudioProcessor::mapParameters() noexcept
@@ -482,8 +504,9 @@ void SorvelaAudioProcessor::computeRunGains (Run& run) noexcept
 }
 
 // Applies the gains (or the solo), crossfades with the dry signal, writes the
-// output and returns the largest metered gain.
-float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed) noexcept
+// output and returns the largest metered gain. Without a wet signal (crossed
+// edges silence it) the crossfade runs from silence.
+float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed, bool hasWet) noexcept
 {
     bypassFade.nextWeights (run.weights, run.count);
 
@@ -491,6 +514,13 @@ float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, R
     const auto one = Vec4::broadcast (1.0f);
     for (int ch = 0; ch < 2 && out[ch] != nullptr; ++ch)
     {
+        if (! hasWet)
+        {
+            for (int k = 0; k < run.count; ++k)
+                out[ch][k] = run.dry[ch][k] * (1.0f - run.weights[k]);
+            continue;
+        }
+
         int k = 0;
         for (; k + 4 <= run.count; k += 4)
         {
@@ -507,7 +537,7 @@ float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, R
         }
     }
 
-    if (bypassed)
+    if (bypassed || ! hasWet)
         return run.count > 0 ? 1.0f : 0.0f;
     float largest = 0.0f;
     for (int k = 0; k < run.count; ++k)

@@ -115,6 +115,7 @@ public:
 
 private:
     BypassCrossfade bypassFade;
+    bool nothingPlayedSincePrepare = true;
 
     // The parameter values the filters and the gain computer were last set
     // from; a block redesigns only when one of them, or the rate, changed.
@@ -126,8 +127,12 @@ private:
     struct Run;
     struct Channels { float* left; float* right; int frames; };
 
+    // What a pass through the signal path writes: the processed output, the host's
+    // bypass (a ramp to the delayed input), or nothing, for a block that is silenced.
+    enum class PathOutput { processed, hostBypass, silence };
+
     void mapParameters() noexcept;
-    void runSignalPath (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept;
+    void runSignalPath (juce::AudioBuffer<float>& buffer, PathOutput output) noexcept;
     Channels writableChannels (juce::AudioBuffer<float>& buffer) noexcept;
     static float readInput (const Channels& io, int start, Run& run) noexcept;
     void feedAnalyser (Run& run, bool handOn) noexcept;
@@ -135,7 +140,7 @@ private:
     static void passInputAsRest (Run& run) noexcept;
     void delayBandRestAndDry (Run& run) noexcept;
     void computeRunGains (Run& run) noexcept;
-    float crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed) noexcept;
+    float crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed, bool hasWet) noexcept;
     static void writeDry (const Channels& io, int start, const Run& run) noexcept;
     void raiseMeters (float blockPeak, float blockGain) noexcept;
 

@@ -34,6 +34,15 @@ namespace
     }
 
     double toDb (double x) { return 20.0 * std::log10 (x); }
+
+    float peakOf (const Signal& signal)
+    {
+        float peak = 0.0f;
+        for (const auto& channel : signal)
+            for (float v : channel)
+                peak = std::max (peak, std::abs (v));
+        return peak;
+    }
 }
 
 TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBackResumesProcessing)
@@ -77,8 +86,16 @@ TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBa
         for (size_t i = 0; i < segment; ++i)
             ASSERT_EQ (output[ch][i], processed[ch][i]) << "before the bypass, sample " << i;
 
-        // From the first bypassed sample on, even across the switch: the input, delayed.
-        for (size_t i = segment; i < bypassEnd; ++i)
+        // The bypass starts with the 256-sample crossfade from the processed output to the
+        // input delayed by the latency, and from then on plays exactly that.
+        for (size_t k = 0; k < 256; ++k)
+        {
+            const size_t i = segment + k;
+            const float w = 1.0f - (float) (k + 1) / 256.0f;
+            ASSERT_NEAR (output[ch][i], processed[ch][i] * w + input[ch][i - latency] * (1.0f - w), 1.0e-6f)
+                << "the ramp into the bypass, sample " << i;
+        }
+        for (size_t i = segment + 256; i < bypassEnd; ++i)
             ASSERT_EQ (output[ch][i], input[ch][i - latency]) << "bypassed, sample " << i;
 
         // Processing resumes: once the filters have settled the output is the twin's again,
@@ -133,18 +150,61 @@ TEST (HostInterface, EndingTheHostBypassPlaysNoAudioFromBeforeIt)
 
         Signal after (2, std::vector<float> (4 * blockSize, 0.0f));
         host->process (after, blockSize);
-        float peak = 0.0f;
-        for (const auto& channel : after)
-            for (float v : channel)
-                peak = std::max (peak, std::abs (v));
-        EXPECT_LT (peak, 1.0e-5f) << "the first blocks after the bypass replay the tone";
+        EXPECT_LT (peakOf (after), 1.0e-5f) << "the first blocks after the bypass replay the tone";
     }
 }
 
-// Over steady input, the host's bypass ends with the same 256-sample crossfade as the
-// plug-in's own Bypass: the same output, sample for sample, from the end of the own
-// ramp into the bypass on.
-TEST (HostInterface, EndingTheHostBypassCrossfadesLikeTheOwnBypass)
+// A tone, then crossed band edges over a long silent input: the output is silent, and
+// stays so when the host's bypass begins (while the edges are crossed, or once they are
+// valid again) or when the edges become valid without it. Neither the delays nor the
+// filters hold the tone from before the silence.
+TEST (HostInterface, TheHostBypassAndValidEdgesPlayNothingFromBeforeASilencedStretch)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    enum class End { hostBypassWhileCrossed, hostBypassOnceValid, edgesValid };
+    struct Case { const char* name; End end; float splitType; };
+    const Case cases[] = {
+        { "host bypass while the edges are crossed", End::hostBypassWhileCrossed, 0.5f },
+        { "host bypass once the edges are valid", End::hostBypassOnceValid, 0.5f },
+        { "edges valid again, band split", End::edgesValid, 0.5f },
+        { "edges valid again, whole signal", End::edgesValid, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto host = loadPlugin();
+        ASSERT_TRUE (host->isLoaded());
+        host->prepare (rate, blockSize);
+        host->setParameter (splitTypeParameter, c.splitType);
+
+        Signal tone (2, std::vector<float> ((size_t) rate));
+        for (size_t i = 0; i < tone[0].size(); ++i)
+            tone[0][i] = tone[1][i] = (float) (0.5 * std::sin (2.0 * pi * 1000.0 * (double) i / rate));
+        host->process (tone, blockSize);
+
+        const float low = host->getParameter (detectorLowParameter);
+        host->setParameter (detectorLowParameter, 1.0f);
+        Signal silence (2, std::vector<float> (10 * (size_t) rate, 0.0f));
+        host->process (silence, blockSize);
+        for (const auto& channel : silence)
+            ASSERT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float v) { return v == 0.0f; })) << "crossed edges silence the output";
+
+        if (c.end != End::hostBypassWhileCrossed)
+            host->setParameter (detectorLowParameter, low);
+        if (c.end != End::edgesValid)
+            host->dispatch (effSetBypass, 0, 1);
+
+        Signal after (2, std::vector<float> (4 * blockSize, 0.0f));
+        host->process (after, blockSize);
+        EXPECT_EQ (peakOf (after), 0.0f) << "the tone from before the silence comes back";
+    }
+}
+
+// Over steady input, the host's bypass starts and ends with the same 256-sample
+// crossfade as the plug-in's own Bypass: the same output, sample for sample.
+TEST (HostInterface, TheHostBypassCrossfadesBothWaysLikeTheOwnBypass)
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
@@ -173,8 +233,68 @@ TEST (HostInterface, EndingTheHostBypassCrossfadesLikeTheOwnBypass)
     }
 
     for (size_t ch = 0; ch < 2; ++ch)
-        for (size_t i = 10 * blockSize + 256; i < viaHost[ch].size(); ++i)
+        for (size_t i = 0; i < viaHost[ch].size(); ++i)
             ASSERT_NEAR (viaHost[ch][i], viaParameter[ch][i], 1.0e-6f) << "channel " << ch << ", sample " << i;
+}
+
+// Toggling the host's bypass over and over, in blocks of odd sizes, over a low tone with
+// loud sibilant bursts that a wide split at the lowest threshold turns far down: no step
+// from one output sample to the next, at either end of a bypass, is larger than the
+// input's own largest step.
+TEST (HostInterface, TheHostBypassStepsNoMoreThanTheInputAtEitherEnd)
+{
+    constexpr double rate = 48000.0;
+    constexpr size_t length = 12 * 48000;
+    constexpr int thresholdParameter = 4;
+    Signal input (2, std::vector<float> (length));
+    for (size_t i = 0; i < length; ++i)
+    {
+        const double t = (double) i / rate;
+        const double burst = (i / 2400) % 3 == 0 ? 0.3 : 0.0;
+        input[0][i] = (float) (0.3 * std::sin (2.0 * pi * 150.0 * t) + burst * std::sin (2.0 * pi * 7000.0 * t));
+        input[1][i] = (float) (0.3 * std::sin (2.0 * pi * 150.0 * t + 0.5) + burst * std::sin (2.0 * pi * 7000.0 * t + 1.0));
+    }
+
+    auto host = loadPlugin();
+    ASSERT_TRUE (host->isLoaded());
+    host->prepare (rate, 1024);
+    host->setParameter (splitTypeParameter, 1.0f);
+    host->setParameter (thresholdParameter, 0.0f);
+
+    auto output = input;
+    std::vector<size_t> starts, ends;
+    const int blockSizes[] = { 1024, 333, 700, 64, 1000, 517 };
+    bool bypassed = false;
+    for (size_t from = 0, b = 0; from < length; ++b)
+    {
+        // Toggled every few blocks, so a bypass begins and ends at all sorts of places.
+        if (b > 8 && b % 5 == 0)
+        {
+            bypassed = ! bypassed;
+            host->dispatch (effSetBypass, 0, bypassed ? 1 : 0);
+            (bypassed ? starts : ends).push_back (from);
+        }
+        const size_t to = std::min (length, from + (size_t) blockSizes[b % std::size (blockSizes)]);
+        host->processRange (output, from, to, (int) (to - from));
+        from = to;
+    }
+    ASSERT_GT (starts.size(), 50u);
+
+    auto largestStep = [] (const std::vector<float>& x, size_t from, size_t to) {
+        float largest = 0.0f;
+        for (size_t i = std::max<size_t> (from, 1); i < std::min (to, x.size()); ++i)
+            largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+        return largest;
+    };
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        const float inputStep = largestStep (input[ch], 0, length);
+        for (const auto* switches : { &starts, &ends })
+            for (size_t at : *switches)
+                ASSERT_LE (largestStep (output[ch], at, at + 512), inputStep + 0.01f)
+                    << "channel " << ch << ", the " << (switches == &starts ? "start" : "end") << " of a bypass at sample " << at;
+    }
 }
 
 TEST (HostInterface, EveryPinIsActiveAndTheFirstOfAStereoPairSaysSo)

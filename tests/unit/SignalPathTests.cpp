@@ -196,40 +196,98 @@ TEST (SignalPath, CrossedBandEdgesSilenceTheOutput)
     }
 }
 
-TEST (SignalPath, SilencedBlocksFreezeTheStateUntilTheEdgesAreValid)
+// A tone, then crossed edges over a long silent input: whatever ends the silence, the
+// output holds nothing of the tone afterwards, neither from the delays nor rung out of
+// the filters. The spectrum shows none of it either.
+TEST (SignalPath, NothingFromBeforeASilencedStretchIsPlayedAfterIt)
 {
-    const auto material = sibilantMaterial (6 * 512);
-    auto block = [&] (int index) {
-        Signal s (2);
-        for (size_t ch = 0; ch < 2; ++ch)
-            s[ch].assign (material[ch].begin() + index * 512, material[ch].begin() + (index + 1) * 512);
-        return s;
+    enum class End { edgesValid, hostBypassWhileCrossed, hostBypassAfterEdgesValid };
+    struct Case { const char* what; End end; float splitType, solo, bypass; };
+    const Case cases[] = {
+        { "edges valid again, band split", End::edgesValid, 0.5f, 0.0f, 0.0f },
+        { "edges valid again, whole signal", End::edgesValid, 0.0f, 0.0f, 0.0f },
+        { "edges valid again, solo", End::edgesValid, 0.5f, 1.0f, 0.0f },
+        { "edges valid again, own Bypass on", End::edgesValid, 0.5f, 0.0f, 1.0f },
+        { "host bypass while the edges are crossed", End::hostBypassWhileCrossed, 0.5f, 0.0f, 0.0f },
+        { "host bypass once the edges are valid", End::hostBypassAfterEdgesValid, 0.5f, 0.0f, 0.0f },
     };
+    constexpr double rate = 48000.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorRig rig (rate);
+        rig.set (P::splitType, c.splitType);
+        rig.set (P::listenerSolo, c.solo);
+        rig.set (P::bypass, c.bypass);
 
-    ProcessorRig reference, interrupted;
-    Signal expected, actual;
-    for (int b : { 0, 1, 3, 4, 5 })
-    {
-        auto s = block (b);
-        reference.run (s, { 512 });
-        if (b >= 3) expected.push_back (s[0]);
+        Signal tone (2, std::vector<float> ((size_t) rate));
+        for (size_t i = 0; i < tone[0].size(); ++i)
+            tone[0][i] = tone[1][i] = 0.5f * (float) std::sin (2.0 * DspTest::pi * 1000.0 * (double) i / rate);
+        rig.run (tone, { 512 });
+        auto& fifo = rig.processor.getAnalyserFifo();
+        std::vector<float> block (AnalyserFifo::maxBlockLength);
+        while (fifo.popBlock (block.data(), (int) block.size()) > 0) {}
+
+        const float detectorLow = rig.processor.getParameterValue (P::detectorLow);
+        rig.set (P::detectorLow, 1.0f);
+        Signal silence (2, std::vector<float> (2 * (size_t) rate, 0.0f));
+        rig.run (silence, { 512 });
+
+        if (c.end != End::hostBypassWhileCrossed)
+            rig.set (P::detectorLow, detectorLow);
+        Signal after (2, std::vector<float> (8192, 0.0f));
+        rig.run (after, { 512 }, c.end != End::edgesValid);
+        if (c.end == End::hostBypassWhileCrossed)
+            rig.set (P::detectorLow, detectorLow);
+        Signal afterThat (2, std::vector<float> (8192, 0.0f));
+        rig.run (afterThat, { 512 });
+
+        for (const auto* played : { &after, &afterThat })
+            for (const auto& channel : *played)
+            {
+                const auto loudest = std::max_element (channel.begin(), channel.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+                EXPECT_EQ (*loudest, 0.0f) << "sample " << (loudest - channel.begin()) << (played == &after ? " of the first" : " of the second")
+                                           << " stretch after the silence";
+            }
+
+        int shown = 0;
+        for (int n; (n = fifo.popBlock (block.data(), (int) block.size())) > 0;)
+            shown += (int) std::count_if (block.begin(), block.begin() + n, [] (float v) { return v != 0.0f; });
+        EXPECT_EQ (shown, 0) << "samples of the tone shown after the silence";
     }
-    for (int b = 0; b < 6; ++b)
+}
+
+// Time runs on in the delays while the edges are crossed: the input of the silenced
+// blocks comes out, a latency later, as soon as something is played again.
+TEST (SignalPath, TheDelaysTakeTheInputWhileTheOutputIsSilenced)
+{
+    constexpr size_t latency = 221, crossedAt = 4096, validAt = 6000;
+    const auto input = sibilantMaterial (9000);
+
+    for (bool byHost : { false, true })
     {
-        auto s = block (b);
-        if (b == 2)
-            interrupted.set (P::detectorLow, 1.0f);  // crossed edges for this one block
-        if (b == 3)
-            interrupted.set (P::detectorLow, kParameterSpecs[P::detectorLow].normalisedDefault());
-        interrupted.run (s, { 512 });
-        if (b == 2)
+        SCOPED_TRACE (byHost ? "host bypass after the silence" : "own Bypass on");
+        ProcessorRig rig;
+        rig.set (P::bypass, 1.0f);  // the delayed dry path alone, with no filters in the way
+        auto audio = input;
+        const float detectorLow = rig.processor.getParameterValue (P::detectorLow);
+        Signal part (2);
+        for (size_t from = 0; from < audio[0].size(); from += 300)
         {
-            for (float v : s[0])
-                ASSERT_EQ (v, 0.0f);
+            const size_t to = std::min (from + 300, audio[0].size());
+            if (from == crossedAt - crossedAt % 300) rig.set (P::detectorLow, 1.0f);
+            if (from == validAt) rig.set (P::detectorLow, detectorLow);
+            for (size_t ch = 0; ch < 2; ++ch)
+                part[ch].assign (audio[ch].begin() + (long) from, audio[ch].begin() + (long) to);
+            rig.run (part, { 300 }, byHost && from >= validAt);
+            for (size_t ch = 0; ch < 2; ++ch)
+                std::copy (part[ch].begin(), part[ch].end(), audio[ch].begin() + (long) from);
         }
-        if (b >= 3) actual.push_back (s[0]);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = validAt; i < audio[ch].size(); ++i)
+                ASSERT_EQ (audio[ch][i], input[ch][i - latency]) << "channel " << ch << ", sample " << i;
     }
-    EXPECT_EQ (actual, expected);
 }
 
 TEST (SignalPath, BlockSizesDoNotChangeTheOutput)
