@@ -15,8 +15,11 @@ extern "C" Vst2::AEffect* juceVSTPluginMain (Vst2::audioMasterCallback host);
 
 namespace
 {
-    // JUCE's wrapper gives every effect it makes the same dispatcher.
-    std::atomic<Vst2::AEffectDispatcherProc> juceDispatcher { nullptr };
+    // JUCE's wrapper gives every effect it makes the same dispatcher. It declares it with
+    // long long where the interface has long, the same type on LP64; it is called here
+    // as JUCE declares it.
+    using JuceDispatcher = long long (*) (Vst2::AEffect*, int, int, long long, void*, float);
+    std::atomic<JuceDispatcher> juceDispatcher { nullptr };
 
     Vst2::VstIntPtr checkedDispatcher (Vst2::AEffect* effect, int opcode, int index, Vst2::VstIntPtr value, void* const ptr, float opt)
     {
@@ -34,7 +37,7 @@ extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect* VSTPluginMain
     auto* effect = juceVSTPluginMain (host);
     if (effect != nullptr && effect->dispatcher != checkedDispatcher)
     {
-        juceDispatcher.store (effect->dispatcher, std::memory_order_relaxed);
+        juceDispatcher.store (reinterpret_cast<JuceDispatcher> (effect->dispatcher), std::memory_order_relaxed);
         effect->dispatcher = checkedDispatcher;
     }
     return effect;
