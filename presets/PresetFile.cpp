@@ -232,12 +232,24 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
         destination = juce::File (juce::CharPointer_UTF8 (resolved));
     }
 
+    const auto to = destination.getFullPathName();
     struct stat existing {};
-    const bool exists = ::stat (destination.getFullPathName().toRawUTF8(), &existing) == 0;
+    bool exists = false;
+
+    // Only a regular file is replaced: a rename over a FIFO, a device or a socket would
+    // leave a preset file where the user's special file was, and a folder is never a preset.
+    const auto onlyARegularFileThere = [&]
+    {
+        exists = ::lstat (to.toRawUTF8(), &existing) == 0;
+        return exists ? S_ISREG (existing.st_mode) : errno == ENOENT;
+    };
+
+    if (! onlyARegularFileThere())
+        return false;
 
     // The rename needs only the folder's permission: a file the user may not write
     // (made read-only, say) must not be replaced through it.
-    if (exists && ::access (destination.getFullPathName().toRawUTF8(), W_OK) != 0)
+    if (exists && ::access (to.toRawUTF8(), W_OK) != 0)
         return false;
 
     const bool replacing = exists && mayReplace;
@@ -264,10 +276,13 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
         return false;
 
     const auto from = temporaryFile.getFile().getFullPathName();
-    const auto to = destination.getFullPathName();
 
     // The replacement keeps the permissions the user gave the old file.
     if (replacing && ::chmod (from.toRawUTF8(), existing.st_mode & 07777) != 0)
+        return false;
+
+    // Asked again just before the rename: the write took a while.
+    if (! onlyARegularFileThere())
         return false;
 
     // Renamed, never deleted first, so a failure leaves the old file whole. Whether a file

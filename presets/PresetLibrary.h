@@ -93,8 +93,9 @@ public:
     static constexpr int maximumFileNameBytes = 255;
 
     // Writes beside the target and renames over it, so a failed write keeps the old file.
-    // A link is written through to the file it names; a file the user may not write is
-    // not replaced, nor, without `mayReplace`, any existing file.
+    // A link is written through to the file it names; only a regular file is replaced,
+    // never a FIFO, a device, a socket or a folder. A file the user may not write is not
+    // replaced, nor, without `mayReplace`, any existing file.
     static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace = true);
 
     juce::File getFactoryFolder() const     { return paths.sharedDataFolder.getChildFile (factoryFolderName); }

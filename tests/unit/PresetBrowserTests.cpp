@@ -1,8 +1,14 @@
 #include "tests/unit/PresetBrowserTestSupport.h"
 #include "tests/unit/ScopedFileSizeLimit.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 
@@ -1438,6 +1444,156 @@ TEST_F (PresetBrowser, SaveWritesThroughALinkAndKeepsTheFilesMode)
     juce::Array<juce::File> left;
     root.getChildFile ("synced").findChildFiles (left, juce::File::findFiles, false, "*");
     EXPECT_EQ (left.size(), 1) << "no temporary left beside the linked file";
+}
+
+namespace
+{
+    // Every entry below a folder, hidden ones included, as what it is: a link and what it
+    // names, a FIFO, a device, a socket, a folder, or a regular file and its bytes.
+    std::map<std::string, std::string> entriesUnder (const juce::File& folder)
+    {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::string> entries;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator (folder.getFullPathName().toStdString(), error))
+        {
+            const auto type = entry.symlink_status().type();
+            std::string what = type == fs::file_type::symlink   ? "link to " + fs::read_symlink (entry.path()).string()
+                             : type == fs::file_type::fifo      ? "FIFO"
+                             : type == fs::file_type::character ? "device"
+                             : type == fs::file_type::socket    ? "socket"
+                             : type == fs::file_type::directory ? "folder"
+                                                                : "file ";
+            if (type == fs::file_type::regular)
+            {
+                std::ifstream in (entry.path(), std::ios::binary);
+                what += std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+            }
+            entries[entry.path().string()] = what;
+        }
+        return entries;
+    }
+
+    bool makeSocket (const juce::File& at)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = at.getFullPathName();
+        if ((size_t) path.getNumBytesAsUTF8() >= sizeof (address.sun_path))
+            return false;
+        std::strcpy (address.sun_path, path.toRawUTF8());
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+        if (fd >= 0)
+            ::close (fd);
+        return bound;
+    }
+}
+
+// No write goes over anything but a regular file: whatever else has the preset's name (a
+// FIFO, a device, a socket, a folder, or a link to one of those) is left as it was, and
+// the browser says that nothing was written.
+TEST_F (PresetBrowser, WritesNeverReplaceAFifoADeviceASocketOrAFolder)
+{
+    const auto target = userPresetsFolder().getChildFile ("Target.sorvelapreset");
+    const auto elsewhere = root.getChildFile ("elsewhere");
+    const auto pathOf = [] (const juce::File& file) { return file.getFullPathName().toRawUTF8(); };
+    const auto linked = [] (const juce::File& at, const juce::File& file, bool made)
+    {
+        return made && file.createSymbolicLink (at, true);
+    };
+
+    // What takes the name after the preset was listed and loaded.
+    struct Occupant
+    {
+        const char* name;
+        std::function<bool (const juce::File& at)> make;
+    };
+    const Occupant occupants[] = {
+        { "a FIFO", [&] (const juce::File& at) { return ::mkfifo (pathOf (at), 0600) == 0; } },
+        { "a link to a FIFO", [&] (const juce::File& at)
+          {
+              const auto pipe = elsewhere.getChildFile ("pipe");
+              return linked (at, pipe, ::mkfifo (pathOf (pipe), 0600) == 0);
+          } },
+        // The null device's numbers; only a privileged user can make a device node.
+        { "a link to a device", [&] (const juce::File& at)
+          {
+              const auto device = elsewhere.getChildFile ("null");
+              return linked (at, device, ::mknod (pathOf (device), S_IFCHR | 0666, makedev (1, 3)) == 0);
+          } },
+        { "a link to a socket", [&] (const juce::File& at)
+          {
+              const auto socket = elsewhere.getChildFile ("socket");
+              return linked (at, socket, makeSocket (socket));
+          } },
+        { "a folder", [] (const juce::File& at) { return at.createDirectory() && at.getChildFile ("inside").replaceWithText ("x"); } },
+        { "a link to a folder", [&] (const juce::File& at)
+          {
+              const auto folder = elsewhere.getChildFile ("folder");
+              return linked (at, folder, folder.createDirectory() && folder.getChildFile ("inside").replaceWithText ("x"));
+          } },
+    };
+
+    enum class Write { overwriteInSaveAs, save, exportOver };
+    const char* writeNames[] = { "Overwrite in the save-as box", "Save", "Export" };
+
+    for (const auto& occupant : occupants)
+    {
+        for (const auto write : { Write::overwriteInSaveAs, Write::save, Write::exportOver })
+        {
+            SCOPED_TRACE (juce::String (occupant.name) + ", " + writeNames[(int) write]);
+            // JUCE's own removal passes over sockets and FIFOs.
+            for (const auto& folder : { userPresetsFolder(), elsewhere })
+                std::filesystem::remove_all (folder.getFullPathName().toStdString());
+            ASSERT_TRUE (elsewhere.createDirectory());
+            writePreset (target, 0.2f);
+            openBrowser();
+            click (view().presetBar);
+            clickPresetFile (target);
+            setParameter (marker, 0.7f);
+
+            ASSERT_TRUE (target.deleteFile());
+            if (! occupant.make (target))
+            {
+                ASSERT_EQ (std::string (occupant.name), "a link to a device") << "could not be made";
+                ASSERT_NE (::geteuid(), 0u) << "root may make a device node";
+                closeAll();
+                continue;
+            }
+
+            auto before = entriesUnder (userPresetsFolder());
+            before.merge (entriesUnder (elsewhere));
+
+            auto& box = view().saveAs;
+            switch (write)
+            {
+                case Write::overwriteInSaveAs:
+                    click (view().panel.saveAsButton);
+                    box.nameField.setText ("Target", true);
+                    deliverPendingMessages();
+                    ASSERT_TRUE (box.replaceButton.isVisible()) << "the name is taken: Save could not write it";
+                    click (box.replaceButton);
+                    EXPECT_EQ (box.getParentComponent(), &view()) << "the box stays open";
+                    EXPECT_TRUE (box.saveFailed) << "the box says \"Not saved\"";
+                    break;
+                case Write::save:
+                    click (view().panel.saveButton);
+                    EXPECT_EQ (view().nothingWrittenNotice, "Not saved");
+                    break;
+                case Write::exportOver:
+                    click (view().panel.exportButton);
+                    dialogue.answer (target);
+                    EXPECT_EQ (view().nothingWrittenNotice, "Not exported");
+                    break;
+            }
+
+            auto after = entriesUnder (userPresetsFolder());
+            after.merge (entriesUnder (elsewhere));
+            EXPECT_EQ (after, before) << "nothing was written, replaced or left behind";
+            closeAll();
+        }
+    }
 }
 
 // A Save, Export or Delete that writes nothing says so in the browser, in the colour of
