@@ -96,6 +96,17 @@ bool isPlausibleStateBody (const void* data, int size) noexcept
     return true;
 }
 
+std::optional<PresetBodyRange> findRecognisedPresetBody (const void* data, int size, juce::int32 expectedRawSize) noexcept
+{
+    // Without the header only data that reads as a whole state counts, so a stray
+    // picture or text file is not taken for a preset.
+    const auto body = findPresetBody (data, size, expectedRawSize);
+    if (body && (PresetFileHeader::startsWithManufacturerCode (data, size) || isPlausibleStateBody (data, size)))
+        return body;
+
+    return std::nullopt;
+}
+
 void prependPresetFileHeader (juce::MemoryBlock& block, juce::int32 version)
 {
     const auto bodySize = block.getSize();
@@ -170,6 +181,12 @@ bool PresetLibrary::isPresetFile (const juce::File& file) const
 {
     const auto content = loadFileData (file.getFullPathName());
     return content != nullptr && findPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
+}
+
+bool PresetLibrary::readsAsPreset (const juce::File& file) const
+{
+    const auto content = loadFileData (file.getFullPathName());
+    return content != nullptr && findRecognisedPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
 }
 
 bool PresetLibrary::isSafePresetName (const juce::String& name)
@@ -332,7 +349,11 @@ bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
     }
 
     const juce::File target (folder.getFullPathName() + "/" + fileName);
-    const auto written = folderUsable && replaceFileContent (target, state, mayReplace);
+
+    // Overwrite replaces a preset, never another file that has the name: a text file, a
+    // link to one, a FIFO or a device. Whatever stands there now is what is replaced.
+    const bool replaceable = ! mayReplace || ! (target.exists() || target.isSymbolicLink()) || readsAsPreset (target);
+    const auto written = folderUsable && replaceable && replaceFileContent (target, state, mayReplace);
 
     scanCategory (category, false);
 

@@ -1490,10 +1490,11 @@ namespace
     }
 }
 
-// No write goes over anything but a regular file: whatever else has the preset's name (a
-// FIFO, a device, a socket, a folder, or a link to one of those) is left as it was, and
-// the browser says that nothing was written.
-TEST_F (PresetBrowser, WritesNeverReplaceAFifoADeviceASocketOrAFolder)
+// Save As's Overwrite replaces only a preset, and no write goes over anything but a regular
+// file: whatever else has the preset's name (a text file or a link to one, a FIFO, a
+// device, a socket, a folder, or a link to one of those) is left as it was, and the
+// browser says that nothing was written.
+TEST_F (PresetBrowser, WritesReplaceOnlyPresetsAndNeverAFifoADeviceASocketOrAFolder)
 {
     const auto target = userPresetsFolder().getChildFile ("Target.sorvelapreset");
     const auto elsewhere = root.getChildFile ("elsewhere");
@@ -1503,36 +1504,45 @@ TEST_F (PresetBrowser, WritesNeverReplaceAFifoADeviceASocketOrAFolder)
         return made && file.createSymbolicLink (at, true);
     };
 
-    // What takes the name after the preset was listed and loaded.
+    // What takes the name after the preset was listed and loaded. A text file is a regular
+    // file: Save and a confirmed Export may write it, only Save As's Overwrite may not.
     struct Occupant
     {
         const char* name;
         std::function<bool (const juce::File& at)> make;
+        bool regular;
     };
     const Occupant occupants[] = {
-        { "a FIFO", [&] (const juce::File& at) { return ::mkfifo (pathOf (at), 0600) == 0; } },
+        { "a text file", [] (const juce::File& at) { return at.replaceWithText ("my notes, not a preset\n"); }, true },
+        { "a link to a text file", [&] (const juce::File& at)
+          {
+              const auto notes = elsewhere.getChildFile ("notes.txt");
+              return linked (at, notes, notes.replaceWithText ("my notes, not a preset\n"));
+          }, true },
+        { "a FIFO", [&] (const juce::File& at) { return ::mkfifo (pathOf (at), 0600) == 0; }, false },
         { "a link to a FIFO", [&] (const juce::File& at)
           {
               const auto pipe = elsewhere.getChildFile ("pipe");
               return linked (at, pipe, ::mkfifo (pathOf (pipe), 0600) == 0);
-          } },
+          }, false },
         // The null device's numbers; only a privileged user can make a device node.
         { "a link to a device", [&] (const juce::File& at)
           {
               const auto device = elsewhere.getChildFile ("null");
               return linked (at, device, ::mknod (pathOf (device), S_IFCHR | 0666, makedev (1, 3)) == 0);
-          } },
+          }, false },
         { "a link to a socket", [&] (const juce::File& at)
           {
               const auto socket = elsewhere.getChildFile ("socket");
               return linked (at, socket, makeSocket (socket));
-          } },
-        { "a folder", [] (const juce::File& at) { return at.createDirectory() && at.getChildFile ("inside").replaceWithText ("x"); } },
+          }, false },
+        { "a folder", [] (const juce::File& at) { return at.createDirectory() && at.getChildFile ("inside").replaceWithText ("x"); },
+          false },
         { "a link to a folder", [&] (const juce::File& at)
           {
               const auto folder = elsewhere.getChildFile ("folder");
               return linked (at, folder, folder.createDirectory() && folder.getChildFile ("inside").replaceWithText ("x"));
-          } },
+          }, false },
     };
 
     enum class Write { overwriteInSaveAs, save, exportOver };
@@ -1542,6 +1552,9 @@ TEST_F (PresetBrowser, WritesNeverReplaceAFifoADeviceASocketOrAFolder)
     {
         for (const auto write : { Write::overwriteInSaveAs, Write::save, Write::exportOver })
         {
+            if (occupant.regular && write != Write::overwriteInSaveAs)
+                continue;
+
             SCOPED_TRACE (juce::String (occupant.name) + ", " + writeNames[(int) write]);
             // JUCE's own removal passes over sockets and FIFOs.
             for (const auto& folder : { userPresetsFolder(), elsewhere })
