@@ -231,6 +231,44 @@ namespace
         struct stat existing {};
         return ::lstat (to, &existing) != 0 && errno == ENOENT && ::rename (from, to) == 0;
     }
+
+    // Written whole, with its mode set, flushed to the disk and closed before it is renamed
+    // into place: after a power cut the name holds the old file or the new, never a part.
+    bool writeToDisk (const juce::File& file, const juce::MemoryBlock& content, std::optional<mode_t> mode)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+
+        const auto* bytes = static_cast<const char*> (content.getData());
+        size_t total = 0;
+        bool written = true;
+
+        // A short write (a full disk, a size limit) ends in an error on the next try.
+        while (written && total < content.getSize())
+        {
+            const auto got = ::write (fd, bytes + total, content.getSize() - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            written = got > 0;
+            if (written)
+                total += (size_t) got;
+        }
+
+        written = written && (! mode || ::fchmod (fd, *mode) == 0) && ::fsync (fd) == 0;
+        return ::close (fd) == 0 && written;
+    }
+
+    // A rename reaches the disk with its folder. Some file systems cannot sync a folder;
+    // the file is in place either way, so that is no failure of the save.
+    void syncFolder (const juce::File& folder)
+    {
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::fsync (fd);
+        ::close (fd);
+    }
 }
 
 bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace)
@@ -277,25 +315,10 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
                                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
                                                        + ".tmp");
     juce::TemporaryFile temporaryFile (destination, temporary);
-
-    {
-        juce::FileOutputStream out (temporaryFile.getFile(), 8192);
-        if (! out.openedOk() || ! out.write (content.getData(), content.getSize()))
-            return false;
-
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A short write (a full disk, a size limit) is not always reported as an error.
-    if (temporaryFile.getFile().getSize() != (juce::int64) content.getSize())
-        return false;
-
     const auto from = temporaryFile.getFile().getFullPathName();
 
     // The replacement keeps the permissions the user gave the old file.
-    if (replacing && ::chmod (from.toRawUTF8(), existing.st_mode & 07777) != 0)
+    if (! writeToDisk (temporaryFile.getFile(), content, replacing ? std::optional<mode_t> (existing.st_mode & 07777) : std::nullopt))
         return false;
 
     // Asked again just before the rename: the write took a while.
@@ -304,8 +327,12 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
 
     // Renamed, never deleted first, so a failure leaves the old file whole. Whether a file
     // of that name exists is asked once more by the rename itself, which is atomic.
-    return replacing ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
-                     : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
+    const bool renamed = replacing ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
+                                   : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
+    if (renamed)
+        syncFolder (destination.getParentDirectory());
+
+    return renamed;
 }
 
 juce::File PresetLibrary::presetFileFor (const juce::String& name) const
