@@ -259,15 +259,14 @@ TEST_F (PresetBrowserThroughTheHost, TheSaveAsNameTakesTypingWhenTheHostMovesThe
     EXPECT_EQ (sortedChildren (userPresets()).size(), 2u) << "nothing more was saved";
 }
 
-// With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in on the
-// PATH answers with a path of the test's choosing and writes down how it was asked.
+// With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in for one,
+// with the machine's own of both hidden, answers with a path of the test's choosing and
+// writes down how it was asked.
 TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
 {
-    const auto bin = fs::path (home.home) / "bin";
     const auto log = fs::path (home.home) / "dialogue.log";
     const auto answer = fs::path (home.home) / "dialogue.answer";
-    const std::string previousPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
-    setenv ("PATH", (bin.string() + ":" + previousPath).c_str(), 1);
+    test_support::ScopedFileDialoguePrograms programs (home.home);
 
     const auto answerWith = [&] (const fs::path& path)
     {
@@ -296,14 +295,8 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
                                  Backend { "kdialog", "--getsavefilename", nullptr } })
     {
         SCOPED_TRACE (backend.program);
-        fs::remove_all (bin);
-        fs::create_directories (bin);
         fs::remove (log);
-        {
-            std::ofstream script (bin / backend.program);
-            script << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log.string() << "'\ncat '" << answer.string() << "'\n";
-        }
-        fs::permissions (bin / backend.program, fs::perms::owner_all);
+        programs.useStandIn (backend.program, "printf '%s\\n' \"$@\" >> '" + log.string() + "'\ncat '" + answer.string() + "'\n");
 
         e2e::EditorWindow editor (x, host);
         ASSERT_TRUE (editor.opened);
@@ -365,8 +358,6 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
         EXPECT_NE (logText().find ("--title=Import Preset"), std::string::npos) << logText();
         expectValues (parameters(), newState, "the imported file");
     }
-
-    setenv ("PATH", previousPath.c_str(), 1);
 }
 
 // Without zenity and kdialog the plug-in shows JUCE's file browser in a window of its own,

@@ -1,3 +1,4 @@
+#include "tests/ScopedFileDialoguePrograms.h"
 #include "tests/unit/PresetBrowserTestSupport.h"
 #include "tests/unit/ScopedFileSizeLimit.h"
 
@@ -1034,8 +1035,8 @@ namespace
 // like the others.
 TEST_F (PresetBrowser, ImportAndExportWorkThroughJucesOwnFileDialogue)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "zenity or kdialog is installed: JUCE would run that instead";
+    const test_support::ScopedFileDialoguePrograms hidden (root.getFullPathName().toStdString());
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "asked before they were hidden";
 
     const auto outside = root.getChildFile ("outside");
     writePreset (outside.getChildFile ("03_Bright.sorvelapreset"), 0.4f);
@@ -1105,8 +1106,8 @@ TEST_F (PresetBrowser, ImportAndExportWorkThroughJucesOwnFileDialogue)
 // Overwrite answers for the file the question names, whatever the browser shows since.
 TEST_F (PresetBrowser, TheOwnFileBrowsersOverwriteReplacesOnlyTheFileItAskedAbout)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "zenity or kdialog is installed: JUCE would run that instead";
+    const test_support::ScopedFileDialoguePrograms hidden (root.getFullPathName().toStdString());
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "asked before they were hidden";
 
     const auto outside = root.getChildFile ("outside");
     const auto asked = outside.getChildFile ("Asked.sorvelapreset");
