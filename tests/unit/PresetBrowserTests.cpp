@@ -1272,17 +1272,44 @@ TEST_F (PresetBrowser, SaveAsOffersOverwriteForAFileThatArrivedSinceTheFolderWas
         }
     }
 
-    // The name taken between the box's last look and the write itself: the library is
-    // told not to replace, and the box says nothing was saved.
+    // The name taken between the box's last look, on the click on Save, and the write
+    // itself: the file stays, and the box says nothing was saved and offers Overwrite.
+    struct ArrivingBeforeTheWrite : PMSaveAs::Delegate
+    {
+        ArrivingBeforeTheWrite (PMSaveAs::Delegate& viewToForward, std::function<void()> whenConfirmed)
+            : view (viewToForward), arrive (std::move (whenConfirmed)) {}
+
+        bool nameExists (int category, juce::String name) override { return view.nameExists (category, name); }
+        void saveAsCancelled() override { view.saveAsCancelled(); }
+        bool saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data) override
+        {
+            arrive();
+            return view.saveAsConfirmed (category, name, data);
+        }
+
+        PMSaveAs::Delegate& view;
+        std::function<void()> arrive;
+    };
+
     userPresetsFolder().deleteRecursively();
     ASSERT_TRUE (userPresetsFolder().createDirectory());
     openBrowser();
+    click (view().presetBar);
+    setParameter (marker, 0.7f);
     const auto late = userPresetsFolder().getChildFile ("Late.sorvelapreset");
-    writePreset (late, 0.2f);
-    const auto arrived = bytesOf (late);
-    juce::MemoryBlock state ("0123456789", 10);
-    EXPECT_FALSE (library().savePresetFile (state, "Late", library().categories.size() - 1, false));
-    EXPECT_EQ (bytesOf (late), arrived);
+    auto& box = view().saveAs;
+    click (view().panel.saveAsButton);
+    ArrivingBeforeTheWrite racing (view(), [&] { writePreset (late, 0.2f); });
+    box.delegate = &racing;
+    typeText (provider->content, "Late");
+    ASSERT_TRUE (box.saveButton.isVisible() && box.saveButton.enabled);
+    click (box.saveButton);
+    box.delegate = &view();
+
+    EXPECT_FLOAT_EQ (valueInFile (late), 0.2f) << "the file that arrived is left as it came";
+    EXPECT_TRUE (box.saveFailed);
+    EXPECT_EQ (box.getParentComponent(), &view());
+    EXPECT_TRUE (box.replaceButton.isVisible());
 }
 
 // At start-up only a factory "General"/"Default" is taken as current without reading
