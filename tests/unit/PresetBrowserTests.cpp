@@ -834,6 +834,8 @@ TEST_F (PresetBrowser, ExportReplacesAnExistingFileOnlyWhenTheUserConfirmedThatF
         // A dot in the name does not stand for the extension.
         { "Take.2", false, nullptr, Then::nothing, "Take.2.sorvelapreset" },
         { "De-ess 2.0", false, nullptr, Then::nothing, "De-ess 2.0.sorvelapreset" },
+        // Nor does the extension anywhere but at the end.
+        { "Take.sorvelapreset.old", false, nullptr, Then::nothing, "Take.sorvelapreset.old.sorvelapreset" },
         { "Warm.v2", false, "Warm.v2.sorvelapreset", Then::cancel, nullptr },
         { "Warm.v2", false, "Warm.v2.sorvelapreset", Then::overwrite, "Warm.v2.sorvelapreset" },
     };
