@@ -1639,6 +1639,42 @@ TEST_F (PresetBrowser, WritesReplaceOnlyPresetsAndNeverAFifoADeviceASocketOrAFol
     }
 }
 
+// A notice is about the preset it failed for: loading another preset from the list, or
+// stepping to one from the name bar, takes it away.
+TEST_F (PresetBrowser, ANothingWrittenNoticeGoesWhenAnotherPresetIsLoadedOrSteppedTo)
+{
+    writePreset (userPresetsFolder().getChildFile ("A.sorvelapreset"), 0.1f);
+    writePreset (userPresetsFolder().getChildFile ("B.sorvelapreset"), 0.2f);
+    openBrowser();
+    click (view().presetBar);
+    clickPresetFile (userPresetsFolder().getChildFile ("A.sorvelapreset"));
+
+    // The name bar lies under the open browser: stepping is done with the browser closed.
+    const auto closeTheBrowser = [&] { click ({ 20.0f, 300.0f }); };
+    struct Way { const char* name; std::function<void()> go; float loaded; };
+    const Way ways[] = {
+        { "a click on another preset", [&] { click (rowCentre (view().presetList, 1)); }, 0.2f },
+        { "previous", [&] { closeTheBrowser(); click (view().presetBar.previousButton); }, 0.1f },
+        { "next", [&] { closeTheBrowser(); click (view().presetBar.nextButton); }, 0.2f },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        if (! view().isOpen())
+            click (view().presetBar);
+        {
+            const ScopedFileSizeLimit limit (4);
+            click (view().panel.saveButton);
+        }
+        ASSERT_EQ (view().nothingWrittenNotice, "Not saved");
+
+        way.go();
+        EXPECT_FLOAT_EQ (parameter (marker), way.loaded);
+        EXPECT_EQ (view().nothingWrittenNotice, "");
+    }
+}
+
 // A Save, Export or Delete that writes nothing says so in the browser, in the colour of
 // the save-as box's "Not saved"; the next action that succeeds, or opening the browser
 // again, takes the notice away.
