@@ -110,9 +110,27 @@ protected:
 
     fs::path userPresets() const { return fs::path (home.home) / ".config/Application Support/Tessiq/Sorvela/User Presets"; }
 
+    // Waits until the window has painted (the name bar's light background shows), keeps
+    // that picture of it and opens the browser; true once the browser shows.
+    bool openBrowserOncePainted (e2e::EditorWindow& editor)
+    {
+        if (! editor.opened || ! editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }))
+            return false;
+        closedWindow = editor.grab();
+        return openBrowser (editor);
+    }
+
+    // A click on the name bar; true once the browser and the plate behind it show.
+    bool openBrowser (e2e::EditorWindow& editor)
+    {
+        click (editor, nameBar);
+        return editor.runUntil ([&] { return editor.grab().differingPixels (closedWindow, 0, 0, 512, 204) > 512 * 150; });
+    }
+
     e2e::ScopedHome home;
     e2e::Display x;
     VstHost host { pluginUnderTest() };
+    e2e::Picture closedWindow;
 };
 
 void expectValues (const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what)
@@ -301,14 +319,6 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
         programs.useStandIn (backend.program, "printf '%s\\n' \"$@\" >> '" + log.string() + "'\ncat '" + answer.string() + "'\n");
 
         e2e::EditorWindow editor (x, host);
-        ASSERT_TRUE (editor.opened);
-        ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
-        const auto closed = editor.grab();
-        const auto openBrowser = [&]
-        {
-            click (editor, nameBar);
-            return editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; });
-        };
 
         host.setParameter (4, 0.25f);
         const auto exportedState = parameters();
@@ -316,7 +326,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
         const auto exportedFile = fs::path (home.home) / "shared.sorvelapreset";
         fs::remove (exportedFile);
         answerWith (exported);
-        ASSERT_TRUE (openBrowser());
+        ASSERT_TRUE (openBrowserOncePainted (editor));
         click (editor, exportButton);
         editor.runUntil ([&] { return fs::is_regular_file (exportedFile); });
         EXPECT_NE (logText().find ("--title=Export Preset"), std::string::npos) << logText();
@@ -386,11 +396,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     const auto root = DefaultRootWindow (x.display);
 
     e2e::EditorWindow editor (x, host);
-    ASSERT_TRUE (editor.opened);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
-    const auto closed = editor.grab();
-    click (editor, nameBar);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    ASSERT_TRUE (openBrowserOncePainted (editor));
 
     const auto open = [&] (std::pair<int, int> button, const char* title)
     {
@@ -472,8 +478,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     const auto answeredState = parameters();
     const auto beforeAnswer = bytesOf (file);
     // Import closed the browser.
-    click (editor, nameBar);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    ASSERT_TRUE (openBrowser (editor));
     ASSERT_TRUE (choose (exportButton, "Export Preset", "own.sorvelapreset"));
     editor.run (300);
     click (editor, { windowX + 100, windowY + 55 + 22 * otherRow });
@@ -526,11 +531,7 @@ TEST_F (PresetBrowserThroughTheHost, SaveAsOverwriteLeavesAFileThatIsNoPreset)
 
     fs::create_directories (userPresets());
     e2e::EditorWindow editor (x, host);
-    ASSERT_TRUE (editor.opened);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
-    const auto closed = editor.grab();
-    click (editor, nameBar);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    ASSERT_TRUE (openBrowserOncePainted (editor));
     const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
 
     for (const auto& c : cases)
@@ -585,11 +586,7 @@ TEST_F (PresetBrowserThroughTheHost, SaveAsNeverReplacesAPresetThatArrivedUnseen
 
     e2e::EditorWindow editor (x, host);
     const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
-    ASSERT_TRUE (editor.opened);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
-    const auto closed = editor.grab();
-    click (editor, nameBar);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    ASSERT_TRUE (openBrowserOncePainted (editor));
 
     // A preset of the plug-in's own making, saved from the window, to copy in later.
     host.setParameter (4, 0.25f);
