@@ -378,7 +378,7 @@ bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
     const juce::File target (folder.getFullPathName() + "/" + fileName);
 
     // Overwrite replaces a preset, never another file that has the name: a text file, a
-    // link to one, a FIFO or a device. Whatever stands there now is what is replaced.
+    // link to one, a FIFO or a device. The disk is asked, not the last scan.
     const bool replaceable = ! mayReplace || ! (target.exists() || target.isSymbolicLink()) || readsAsPreset (target);
     const auto written = folderUsable && replaceable && replaceFileContent (target, state, mayReplace);
 
