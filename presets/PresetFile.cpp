@@ -96,6 +96,17 @@ bool isPlausibleStateBody (const void* data, int size) noexcept
     return true;
 }
 
+std::optional<PresetBodyRange> findRecognisedPresetBody (const void* data, int size, juce::int32 expectedRawSize) noexcept
+{
+    // Without the header only data that reads as a whole state counts, so a stray
+    // picture or text file is not taken for a preset.
+    const auto body = findPresetBody (data, size, expectedRawSize);
+    if (body && (PresetFileHeader::startsWithManufacturerCode (data, size) || isPlausibleStateBody (data, size)))
+        return body;
+
+    return std::nullopt;
+}
+
 void prependPresetFileHeader (juce::MemoryBlock& block, juce::int32 version)
 {
     const auto bodySize = block.getSize();
@@ -172,6 +183,12 @@ bool PresetLibrary::isPresetFile (const juce::File& file) const
     return content != nullptr && findPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
 }
 
+bool PresetLibrary::readsAsPreset (const juce::File& file) const
+{
+    const auto content = loadFileData (file.getFullPathName());
+    return content != nullptr && findRecognisedPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
+}
+
 bool PresetLibrary::isSafePresetName (const juce::String& name)
 {
     // A leading dot would hide the file, and the lists skip hidden files.
@@ -214,6 +231,44 @@ namespace
         struct stat existing {};
         return ::lstat (to, &existing) != 0 && errno == ENOENT && ::rename (from, to) == 0;
     }
+
+    // Written whole, with its mode set, flushed to the disk and closed before it is renamed
+    // into place: after a power cut the name holds the old file or the new, never a part.
+    bool writeToDisk (const juce::File& file, const juce::MemoryBlock& content, std::optional<mode_t> mode)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+
+        const auto* bytes = static_cast<const char*> (content.getData());
+        size_t total = 0;
+        bool written = true;
+
+        // A short write (a full disk, a size limit) ends in an error on the next try.
+        while (written && total < content.getSize())
+        {
+            const auto got = ::write (fd, bytes + total, content.getSize() - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            written = got > 0;
+            if (written)
+                total += (size_t) got;
+        }
+
+        written = written && (! mode || ::fchmod (fd, *mode) == 0) && ::fsync (fd) == 0;
+        return ::close (fd) == 0 && written;
+    }
+
+    // A rename reaches the disk with its folder. Some file systems cannot sync a folder;
+    // the file is in place either way, so that is no failure of the save.
+    void syncFolder (const juce::File& folder)
+    {
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::fsync (fd);
+        ::close (fd);
+    }
 }
 
 bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace)
@@ -232,12 +287,24 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
         destination = juce::File (juce::CharPointer_UTF8 (resolved));
     }
 
+    const auto to = destination.getFullPathName();
     struct stat existing {};
-    const bool exists = ::stat (destination.getFullPathName().toRawUTF8(), &existing) == 0;
+    bool exists = false;
+
+    // Only a regular file is replaced: a rename over a FIFO, a device or a socket would
+    // leave a preset file where the user's special file was, and a folder is never a preset.
+    const auto onlyARegularFileThere = [&]
+    {
+        exists = ::lstat (to.toRawUTF8(), &existing) == 0;
+        return exists ? S_ISREG (existing.st_mode) : errno == ENOENT;
+    };
+
+    if (! onlyARegularFileThere())
+        return false;
 
     // The rename needs only the folder's permission: a file the user may not write
     // (made read-only, say) must not be replaced through it.
-    if (exists && ::access (destination.getFullPathName().toRawUTF8(), W_OK) != 0)
+    if (exists && ::access (to.toRawUTF8(), W_OK) != 0)
         return false;
 
     const bool replacing = exists && mayReplace;
@@ -248,32 +315,24 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
                                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
                                                        + ".tmp");
     juce::TemporaryFile temporaryFile (destination, temporary);
-
-    {
-        juce::FileOutputStream out (temporaryFile.getFile(), 8192);
-        if (! out.openedOk() || ! out.write (content.getData(), content.getSize()))
-            return false;
-
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A short write (a full disk, a size limit) is not always reported as an error.
-    if (temporaryFile.getFile().getSize() != (juce::int64) content.getSize())
-        return false;
-
     const auto from = temporaryFile.getFile().getFullPathName();
-    const auto to = destination.getFullPathName();
 
     // The replacement keeps the permissions the user gave the old file.
-    if (replacing && ::chmod (from.toRawUTF8(), existing.st_mode & 07777) != 0)
+    if (! writeToDisk (temporaryFile.getFile(), content, replacing ? std::optional<mode_t> (existing.st_mode & 07777) : std::nullopt))
+        return false;
+
+    // Asked again just before the rename: the write took a while.
+    if (! onlyARegularFileThere())
         return false;
 
     // Renamed, never deleted first, so a failure leaves the old file whole. Whether a file
     // of that name exists is asked once more by the rename itself, which is atomic.
-    return replacing ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
-                     : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
+    const bool renamed = replacing ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
+                                   : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
+    if (renamed)
+        syncFolder (destination.getParentDirectory());
+
+    return renamed;
 }
 
 juce::File PresetLibrary::presetFileFor (const juce::String& name) const
@@ -317,7 +376,11 @@ bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
     }
 
     const juce::File target (folder.getFullPathName() + "/" + fileName);
-    const auto written = folderUsable && replaceFileContent (target, state, mayReplace);
+
+    // Overwrite replaces a preset, never another file that has the name: a text file, a
+    // link to one, a FIFO or a device. The disk is asked, not the last scan.
+    const bool replaceable = ! mayReplace || ! (target.exists() || target.isSymbolicLink()) || readsAsPreset (target);
+    const auto written = folderUsable && replaceable && replaceFileContent (target, state, mayReplace);
 
     scanCategory (category, false);
 

@@ -45,5 +45,9 @@ std::optional<PresetBodyRange> findPresetBody (const void* data, int size, juce:
 // a text file renamed to a preset fails this where the bare acceptance rule would not.
 bool isPlausibleStateBody (const void* data, int size) noexcept;
 
+// The body of data that reads as a preset: accepted with the header, or without it only
+// when it reads as a whole state. What an import applies and what Overwrite may replace.
+std::optional<PresetBodyRange> findRecognisedPresetBody (const void* data, int size, juce::int32 expectedRawSize) noexcept;
+
 // Puts the header in front of a preset-mode state blob, in place.
 void prependPresetFileHeader (juce::MemoryBlock& block, juce::int32 version);

@@ -72,9 +72,13 @@ public:
     std::unique_ptr<juce::MemoryBlock> parsePresetData (const void* data, int size) const;
     std::unique_ptr<juce::MemoryBlock> loadFileData (const juce::String& path) const;
     bool isPresetFile (const juce::File& file) const;
+    // Whether a regular file holds what an import would take: preset data with the
+    // header, or a whole state without it.
+    bool readsAsPreset (const juce::File& file) const;
     // True when the file was written; a refused name or category, or a failed write,
     // leaves the old file (if any) and gives false. Without `mayReplace` an existing
-    // file of that name is left as it is and nothing is written.
+    // file of that name is left as it is and nothing is written; with it, only a file
+    // that reads as a preset is replaced.
     bool savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category, bool mayReplace = true);
 
     // The file a save under this name writes, whether or not it exists.
@@ -93,8 +97,9 @@ public:
     static constexpr int maximumFileNameBytes = 255;
 
     // Writes beside the target and renames over it, so a failed write keeps the old file.
-    // A link is written through to the file it names; a file the user may not write is
-    // not replaced, nor, without `mayReplace`, any existing file.
+    // A link is written through to the file it names; only a regular file is replaced,
+    // never a FIFO, a device, a socket or a folder. A file the user may not write is not
+    // replaced, nor, without `mayReplace`, any existing file.
     static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace = true);
 
     juce::File getFactoryFolder() const     { return paths.sharedDataFolder.getChildFile (factoryFolderName); }

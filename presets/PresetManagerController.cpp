@@ -107,12 +107,9 @@ void PresetManagerController::importFile (const juce::File& file)
     {
         const auto* data = content->getData();
         const auto size = (int) content->getSize();
-        const auto body = findPresetBody (data, size, library->expectedRawSize);
 
-        // Without the header only data that reads as a whole state is taken, so a
-        // stray picture or text file does not rewrite every parameter.
-        const bool hasHeader = PresetFileHeader::startsWithManufacturerCode (data, size);
-        if (body && (hasHeader || isPlausibleStateBody (data, size)))
+        // A stray picture or text file does not rewrite every parameter.
+        if (const auto body = findRecognisedPresetBody (data, size, library->expectedRawSize))
             applyImportedState (juce::MemoryBlock (static_cast<const char*> (data) + body->offset, (size_t) body->size),
                                 PresetLibrary::displayNameFromFileName (file.getFileName(), true));
     }

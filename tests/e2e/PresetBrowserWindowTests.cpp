@@ -8,6 +8,8 @@
 #include <functional>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // The preset browser of the built plug-in in a real X window, driven by real pointer
@@ -108,9 +110,27 @@ protected:
 
     fs::path userPresets() const { return fs::path (home.home) / ".config/Application Support/Tessiq/Sorvela/User Presets"; }
 
+    // Waits until the window has painted (the name bar's light background shows), keeps
+    // that picture of it and opens the browser; true once the browser shows.
+    bool openBrowserOncePainted (e2e::EditorWindow& editor)
+    {
+        if (! editor.opened || ! editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }))
+            return false;
+        closedWindow = editor.grab();
+        return openBrowser (editor);
+    }
+
+    // A click on the name bar; true once the browser and the plate behind it show.
+    bool openBrowser (e2e::EditorWindow& editor)
+    {
+        click (editor, nameBar);
+        return editor.runUntil ([&] { return editor.grab().differingPixels (closedWindow, 0, 0, 512, 204) > 512 * 150; });
+    }
+
     e2e::ScopedHome home;
     e2e::Display x;
     VstHost host { pluginUnderTest() };
+    e2e::Picture closedWindow;
 };
 
 void expectValues (const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what)
@@ -259,15 +279,14 @@ TEST_F (PresetBrowserThroughTheHost, TheSaveAsNameTakesTypingWhenTheHostMovesThe
     EXPECT_EQ (sortedChildren (userPresets()).size(), 2u) << "nothing more was saved";
 }
 
-// With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in on the
-// PATH answers with a path of the test's choosing and writes down how it was asked.
+// With zenity or kdialog installed JUCE runs it as the file dialogue; a stand-in for one,
+// with the machine's own of both hidden, answers with a path of the test's choosing and
+// writes down how it was asked.
 TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
 {
-    const auto bin = fs::path (home.home) / "bin";
     const auto log = fs::path (home.home) / "dialogue.log";
     const auto answer = fs::path (home.home) / "dialogue.answer";
-    const std::string previousPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
-    setenv ("PATH", (bin.string() + ":" + previousPath).c_str(), 1);
+    test_support::ScopedFileDialoguePrograms programs (home.home);
 
     const auto answerWith = [&] (const fs::path& path)
     {
@@ -296,24 +315,10 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
                                  Backend { "kdialog", "--getsavefilename", nullptr } })
     {
         SCOPED_TRACE (backend.program);
-        fs::remove_all (bin);
-        fs::create_directories (bin);
         fs::remove (log);
-        {
-            std::ofstream script (bin / backend.program);
-            script << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log.string() << "'\ncat '" << answer.string() << "'\n";
-        }
-        fs::permissions (bin / backend.program, fs::perms::owner_all);
+        programs.useStandIn (backend.program, "printf '%s\\n' \"$@\" >> '" + log.string() + "'\ncat '" + answer.string() + "'\n");
 
         e2e::EditorWindow editor (x, host);
-        ASSERT_TRUE (editor.opened);
-        ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
-        const auto closed = editor.grab();
-        const auto openBrowser = [&]
-        {
-            click (editor, nameBar);
-            return editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; });
-        };
 
         host.setParameter (4, 0.25f);
         const auto exportedState = parameters();
@@ -321,7 +326,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
         const auto exportedFile = fs::path (home.home) / "shared.sorvelapreset";
         fs::remove (exportedFile);
         answerWith (exported);
-        ASSERT_TRUE (openBrowser());
+        ASSERT_TRUE (openBrowserOncePainted (editor));
         click (editor, exportButton);
         editor.runUntil ([&] { return fs::is_regular_file (exportedFile); });
         EXPECT_NE (logText().find ("--title=Export Preset"), std::string::npos) << logText();
@@ -365,8 +370,6 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughZenityAndKdialog)
         EXPECT_NE (logText().find ("--title=Import Preset"), std::string::npos) << logText();
         expectValues (parameters(), newState, "the imported file");
     }
-
-    setenv ("PATH", previousPath.c_str(), 1);
 }
 
 // Without zenity and kdialog the plug-in shows JUCE's file browser in a window of its own,
@@ -393,11 +396,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     const auto root = DefaultRootWindow (x.display);
 
     e2e::EditorWindow editor (x, host);
-    ASSERT_TRUE (editor.opened);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
-    const auto closed = editor.grab();
-    click (editor, nameBar);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    ASSERT_TRUE (openBrowserOncePainted (editor));
 
     const auto open = [&] (std::pair<int, int> button, const char* title)
     {
@@ -479,8 +478,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     const auto answeredState = parameters();
     const auto beforeAnswer = bytesOf (file);
     // Import closed the browser.
-    click (editor, nameBar);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    ASSERT_TRUE (openBrowser (editor));
     ASSERT_TRUE (choose (exportButton, "Export Preset", "own.sorvelapreset"));
     editor.run (300);
     click (editor, { windowX + 100, windowY + 55 + 22 * otherRow });
@@ -490,6 +488,80 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (file) != beforeAnswer; })) << "the file asked about was replaced";
     EXPECT_EQ (bytesOf (other), "other") << "the file clicked meanwhile is left byte for byte";
     expectValues (presetValues (file), answeredState, "the file asked about");
+}
+
+// In "User Presets", "Default.sorvelapreset" links to something that is no preset: a text
+// file, a FIFO or a device. The save-as box opens on the current name, "Default", and
+// offers Overwrite for it; the click leaves the linked file as it was and the box says
+// "Not saved".
+TEST_F (PresetBrowserThroughTheHost, SaveAsOverwriteLeavesAFileThatIsNoPreset)
+{
+    const auto elsewhere = fs::path (home.home) / "elsewhere";
+    const auto link = userPresets() / "Default.sorvelapreset";
+    // What the link names, and what it is: its bytes for a text file.
+    const auto whatIs = [] (const fs::path& file)
+    {
+        const auto type = fs::symlink_status (file).type();
+        if (type != fs::file_type::regular)
+            return std::to_string ((int) type);
+        std::ifstream in (file, std::ios::binary);
+        return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    };
+
+    struct Case { const char* name; std::function<bool (const fs::path&)> make; };
+    const Case cases[] = {
+        { "a text file", [] (const fs::path& at) { return (bool) (std::ofstream (at) << "my notes, not a preset\n"); } },
+        { "a FIFO", [] (const fs::path& at) { return ::mkfifo (at.c_str(), 0600) == 0; } },
+        // The null device's numbers; only a privileged user can make a device node.
+        { "a device", [] (const fs::path& at) { return ::mknod (at.c_str(), S_IFCHR | 0666, makedev (1, 3)) == 0; } },
+    };
+
+    // In the save-as box: Overwrite, Cancel, and where "Not saved" shows, left of them.
+    constexpr std::pair<int, int> overwriteInTheBox { viewX + 13 + 72 + 144 + 28, viewY + 13 + 109 + 12 };
+    constexpr std::pair<int, int> cancelInTheBox { viewX + 13 + 72 + 88 + 24, overwriteInTheBox.second };
+    const auto notSavedPixels = [] (const e2e::Picture& picture)
+    {
+        int red = 0;
+        for (int y = viewY + 13 + 109; y < viewY + 13 + 133; ++y)
+            for (int x = viewX + 13 + 72; x < viewX + 13 + 72 + 82; ++x)
+                if (const auto p = picture.at (x, y); ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) < 130)
+                    ++red;
+        return red;
+    };
+
+    fs::create_directories (userPresets());
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (openBrowserOncePainted (editor));
+    const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fs::remove_all (elsewhere);
+        fs::create_directories (elsewhere);
+        fs::remove (link);
+        const auto linked = elsewhere / "linked";
+        if (! c.make (linked))
+        {
+            ASSERT_TRUE (&c == &cases[2] && ::geteuid() != 0) << "could not be made";
+            continue;
+        }
+        fs::create_symlink (linked, link);
+        const auto before = whatIs (linked);
+
+        click (editor, saveAsButton);
+        ASSERT_TRUE (editor.runUntil (boxShows)) << "the save-as box shows";
+        click (editor, overwriteInTheBox);
+        EXPECT_TRUE (editor.runUntil ([&] { return notSavedPixels (editor.grab()) > 50; })) << "the box says \"Not saved\"";
+        if (&c == &cases[0])
+            editor.grab().writePng ("preset-browser-window-overwrite-refused.png");
+        EXPECT_EQ (whatIs (linked), before) << "the file the link names is left as it was";
+        EXPECT_TRUE (fs::is_symlink (link));
+        EXPECT_EQ (std::distance (fs::directory_iterator (elsewhere), fs::directory_iterator()), 1) << "nothing left beside it";
+
+        click (editor, cancelInTheBox);
+        ASSERT_TRUE (editor.runUntil ([&] { return ! boxShows(); }));
+    }
 }
 
 // A preset file that arrives after the browser read the folder (copied in by the user,
@@ -514,11 +586,7 @@ TEST_F (PresetBrowserThroughTheHost, SaveAsNeverReplacesAPresetThatArrivedUnseen
 
     e2e::EditorWindow editor (x, host);
     const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
-    ASSERT_TRUE (editor.opened);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; }));
-    const auto closed = editor.grab();
-    click (editor, nameBar);
-    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }));
+    ASSERT_TRUE (openBrowserOncePainted (editor));
 
     // A preset of the plug-in's own making, saved from the window, to copy in later.
     host.setParameter (4, 0.25f);

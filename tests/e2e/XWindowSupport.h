@@ -14,6 +14,7 @@
 // (the XTest extension moves the server's pointer and presses its buttons), and pictures
 // of what the server shows. No JUCE in this process.
 
+#include "tests/ScopedFileDialoguePrograms.h"
 #include "tests/host/VstHost.h"
 
 #include <signal.h>
@@ -299,24 +300,9 @@ inline bool windowShown (::Display* display, Window window, const std::string& t
     return found;
 }
 
-// JUCE asks `which` for zenity and kdialog; with neither it shows its own file browser.
-// It asks once per process, and ctest gives every test a process of its own.
-struct ScopedNoNativeFileDialogues
-{
-    explicit ScopedNoNativeFileDialogues (const fs::path& home)
-    {
-        const auto bin = home / "no-dialogues";
-        fs::create_directories (bin);
-        std::ofstream (bin / "which") << "#!/bin/sh\nexit 1\n";
-        fs::permissions (bin / "which", fs::perms::owner_all);
-        previousPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
-        setenv ("PATH", (bin.string() + ":" + previousPath).c_str(), 1);
-    }
-
-    ~ScopedNoNativeFileDialogues() { setenv ("PATH", previousPath.c_str(), 1); }
-
-    std::string previousPath;
-};
+// JUCE's own file browser as the plug-in's file dialogue, whether or not this machine has
+// zenity or kdialog: both are hidden until the end of the scope.
+using ScopedNoNativeFileDialogues = test_support::ScopedFileDialoguePrograms;
 
 // The editor opened by the host into a window of our own at the screen's top-left corner,
 // so window and screen coordinates agree. Like a host, it lets the plug-in's event loop

@@ -1,8 +1,15 @@
+#include "tests/ScopedFileDialoguePrograms.h"
 #include "tests/unit/PresetBrowserTestSupport.h"
 #include "tests/unit/ScopedFileSizeLimit.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 
@@ -827,6 +834,8 @@ TEST_F (PresetBrowser, ExportReplacesAnExistingFileOnlyWhenTheUserConfirmedThatF
         // A dot in the name does not stand for the extension.
         { "Take.2", false, nullptr, Then::nothing, "Take.2.sorvelapreset" },
         { "De-ess 2.0", false, nullptr, Then::nothing, "De-ess 2.0.sorvelapreset" },
+        // Nor does the extension anywhere but at the end.
+        { "Take.sorvelapreset.old", false, nullptr, Then::nothing, "Take.sorvelapreset.old.sorvelapreset" },
         { "Warm.v2", false, "Warm.v2.sorvelapreset", Then::cancel, nullptr },
         { "Warm.v2", false, "Warm.v2.sorvelapreset", Then::overwrite, "Warm.v2.sorvelapreset" },
     };
@@ -1028,8 +1037,8 @@ namespace
 // like the others.
 TEST_F (PresetBrowser, ImportAndExportWorkThroughJucesOwnFileDialogue)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "zenity or kdialog is installed: JUCE would run that instead";
+    const test_support::ScopedFileDialoguePrograms hidden (root.getFullPathName().toStdString());
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "asked before they were hidden";
 
     const auto outside = root.getChildFile ("outside");
     writePreset (outside.getChildFile ("03_Bright.sorvelapreset"), 0.4f);
@@ -1099,8 +1108,8 @@ TEST_F (PresetBrowser, ImportAndExportWorkThroughJucesOwnFileDialogue)
 // Overwrite answers for the file the question names, whatever the browser shows since.
 TEST_F (PresetBrowser, TheOwnFileBrowsersOverwriteReplacesOnlyTheFileItAskedAbout)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "zenity or kdialog is installed: JUCE would run that instead";
+    const test_support::ScopedFileDialoguePrograms hidden (root.getFullPathName().toStdString());
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "asked before they were hidden";
 
     const auto outside = root.getChildFile ("outside");
     const auto asked = outside.getChildFile ("Asked.sorvelapreset");
@@ -1265,17 +1274,44 @@ TEST_F (PresetBrowser, SaveAsOffersOverwriteForAFileThatArrivedSinceTheFolderWas
         }
     }
 
-    // The name taken between the box's last look and the write itself: the library is
-    // told not to replace, and the box says nothing was saved.
+    // The name taken between the box's last look, on the click on Save, and the write
+    // itself: the file stays, and the box says nothing was saved and offers Overwrite.
+    struct ArrivingBeforeTheWrite : PMSaveAs::Delegate
+    {
+        ArrivingBeforeTheWrite (PMSaveAs::Delegate& viewToForward, std::function<void()> whenConfirmed)
+            : view (viewToForward), arrive (std::move (whenConfirmed)) {}
+
+        bool nameExists (int category, juce::String name) override { return view.nameExists (category, name); }
+        void saveAsCancelled() override { view.saveAsCancelled(); }
+        bool saveAsConfirmed (int category, juce::String name, juce::MemoryBlock* data) override
+        {
+            arrive();
+            return view.saveAsConfirmed (category, name, data);
+        }
+
+        PMSaveAs::Delegate& view;
+        std::function<void()> arrive;
+    };
+
     userPresetsFolder().deleteRecursively();
     ASSERT_TRUE (userPresetsFolder().createDirectory());
     openBrowser();
+    click (view().presetBar);
+    setParameter (marker, 0.7f);
     const auto late = userPresetsFolder().getChildFile ("Late.sorvelapreset");
-    writePreset (late, 0.2f);
-    const auto arrived = bytesOf (late);
-    juce::MemoryBlock state ("0123456789", 10);
-    EXPECT_FALSE (library().savePresetFile (state, "Late", library().categories.size() - 1, false));
-    EXPECT_EQ (bytesOf (late), arrived);
+    auto& box = view().saveAs;
+    click (view().panel.saveAsButton);
+    ArrivingBeforeTheWrite racing (view(), [&] { writePreset (late, 0.2f); });
+    box.delegate = &racing;
+    typeText (provider->content, "Late");
+    ASSERT_TRUE (box.saveButton.isVisible() && box.saveButton.enabled);
+    click (box.saveButton);
+    box.delegate = &view();
+
+    EXPECT_FLOAT_EQ (valueInFile (late), 0.2f) << "the file that arrived is left as it came";
+    EXPECT_TRUE (box.saveFailed);
+    EXPECT_EQ (box.getParentComponent(), &view());
+    EXPECT_TRUE (box.replaceButton.isVisible());
 }
 
 // At start-up only a factory "General"/"Default" is taken as current without reading
@@ -1438,6 +1474,205 @@ TEST_F (PresetBrowser, SaveWritesThroughALinkAndKeepsTheFilesMode)
     juce::Array<juce::File> left;
     root.getChildFile ("synced").findChildFiles (left, juce::File::findFiles, false, "*");
     EXPECT_EQ (left.size(), 1) << "no temporary left beside the linked file";
+}
+
+namespace
+{
+    // Every entry below a folder, hidden ones included, as what it is: a link and what it
+    // names, a FIFO, a device, a socket, a folder, or a regular file and its bytes.
+    std::map<std::string, std::string> entriesUnder (const juce::File& folder)
+    {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::string> entries;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator (folder.getFullPathName().toStdString(), error))
+        {
+            const auto type = entry.symlink_status().type();
+            std::string what = type == fs::file_type::symlink   ? "link to " + fs::read_symlink (entry.path()).string()
+                             : type == fs::file_type::fifo      ? "FIFO"
+                             : type == fs::file_type::character ? "device"
+                             : type == fs::file_type::socket    ? "socket"
+                             : type == fs::file_type::directory ? "folder"
+                                                                : "file ";
+            if (type == fs::file_type::regular)
+            {
+                std::ifstream in (entry.path(), std::ios::binary);
+                what += std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+            }
+            entries[entry.path().string()] = what;
+        }
+        return entries;
+    }
+
+    bool makeSocket (const juce::File& at)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = at.getFullPathName();
+        if ((size_t) path.getNumBytesAsUTF8() >= sizeof (address.sun_path))
+            return false;
+        std::strcpy (address.sun_path, path.toRawUTF8());
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+        if (fd >= 0)
+            ::close (fd);
+        return bound;
+    }
+}
+
+// Save As's Overwrite replaces only a preset, and no write goes over anything but a regular
+// file: whatever else has the preset's name (a text file or a link to one, a FIFO, a
+// device, a socket, a folder, or a link to one of those) is left as it was, and the
+// browser says that nothing was written.
+TEST_F (PresetBrowser, WritesReplaceOnlyPresetsAndNeverAFifoADeviceASocketOrAFolder)
+{
+    const auto target = userPresetsFolder().getChildFile ("Target.sorvelapreset");
+    const auto elsewhere = root.getChildFile ("elsewhere");
+    const auto pathOf = [] (const juce::File& file) { return file.getFullPathName().toRawUTF8(); };
+    const auto linked = [] (const juce::File& at, const juce::File& file, bool made)
+    {
+        return made && file.createSymbolicLink (at, true);
+    };
+
+    // What takes the name after the preset was listed and loaded. A text file is a regular
+    // file: Save and a confirmed Export may write it, only Save As's Overwrite may not.
+    struct Occupant
+    {
+        const char* name;
+        std::function<bool (const juce::File& at)> make;
+        bool regular;
+    };
+    const Occupant occupants[] = {
+        { "a text file", [] (const juce::File& at) { return at.replaceWithText ("my notes, not a preset\n"); }, true },
+        { "a link to a text file", [&] (const juce::File& at)
+          {
+              const auto notes = elsewhere.getChildFile ("notes.txt");
+              return linked (at, notes, notes.replaceWithText ("my notes, not a preset\n"));
+          }, true },
+        { "a FIFO", [&] (const juce::File& at) { return ::mkfifo (pathOf (at), 0600) == 0; }, false },
+        { "a link to a FIFO", [&] (const juce::File& at)
+          {
+              const auto pipe = elsewhere.getChildFile ("pipe");
+              return linked (at, pipe, ::mkfifo (pathOf (pipe), 0600) == 0);
+          }, false },
+        // The null device's numbers; only a privileged user can make a device node.
+        { "a link to a device", [&] (const juce::File& at)
+          {
+              const auto device = elsewhere.getChildFile ("null");
+              return linked (at, device, ::mknod (pathOf (device), S_IFCHR | 0666, makedev (1, 3)) == 0);
+          }, false },
+        { "a link to a socket", [&] (const juce::File& at)
+          {
+              const auto socket = elsewhere.getChildFile ("socket");
+              return linked (at, socket, makeSocket (socket));
+          }, false },
+        { "a folder", [] (const juce::File& at) { return at.createDirectory() && at.getChildFile ("inside").replaceWithText ("x"); },
+          false },
+        { "a link to a folder", [&] (const juce::File& at)
+          {
+              const auto folder = elsewhere.getChildFile ("folder");
+              return linked (at, folder, folder.createDirectory() && folder.getChildFile ("inside").replaceWithText ("x"));
+          }, false },
+    };
+
+    enum class Write { overwriteInSaveAs, save, exportOver };
+    const char* writeNames[] = { "Overwrite in the save-as box", "Save", "Export" };
+
+    for (const auto& occupant : occupants)
+    {
+        for (const auto write : { Write::overwriteInSaveAs, Write::save, Write::exportOver })
+        {
+            if (occupant.regular && write != Write::overwriteInSaveAs)
+                continue;
+
+            SCOPED_TRACE (juce::String (occupant.name) + ", " + writeNames[(int) write]);
+            // JUCE's own removal passes over sockets and FIFOs.
+            for (const auto& folder : { userPresetsFolder(), elsewhere })
+                std::filesystem::remove_all (folder.getFullPathName().toStdString());
+            ASSERT_TRUE (elsewhere.createDirectory());
+            writePreset (target, 0.2f);
+            openBrowser();
+            click (view().presetBar);
+            clickPresetFile (target);
+            setParameter (marker, 0.7f);
+
+            ASSERT_TRUE (target.deleteFile());
+            if (! occupant.make (target))
+            {
+                ASSERT_EQ (std::string (occupant.name), "a link to a device") << "could not be made";
+                ASSERT_NE (::geteuid(), 0u) << "root may make a device node";
+                closeAll();
+                continue;
+            }
+
+            auto before = entriesUnder (userPresetsFolder());
+            before.merge (entriesUnder (elsewhere));
+
+            auto& box = view().saveAs;
+            switch (write)
+            {
+                case Write::overwriteInSaveAs:
+                    click (view().panel.saveAsButton);
+                    box.nameField.setText ("Target", true);
+                    deliverPendingMessages();
+                    ASSERT_TRUE (box.replaceButton.isVisible()) << "the name is taken: Save could not write it";
+                    click (box.replaceButton);
+                    EXPECT_EQ (box.getParentComponent(), &view()) << "the box stays open";
+                    EXPECT_TRUE (box.saveFailed) << "the box says \"Not saved\"";
+                    break;
+                case Write::save:
+                    click (view().panel.saveButton);
+                    EXPECT_EQ (view().nothingWrittenNotice, "Not saved");
+                    break;
+                case Write::exportOver:
+                    click (view().panel.exportButton);
+                    dialogue.answer (target);
+                    EXPECT_EQ (view().nothingWrittenNotice, "Not exported");
+                    break;
+            }
+
+            auto after = entriesUnder (userPresetsFolder());
+            after.merge (entriesUnder (elsewhere));
+            EXPECT_EQ (after, before) << "nothing was written, replaced or left behind";
+            closeAll();
+        }
+    }
+}
+
+// A notice is about the preset it failed for: loading another preset from the list, or
+// stepping to one from the name bar, takes it away.
+TEST_F (PresetBrowser, ANothingWrittenNoticeGoesWhenAnotherPresetIsLoadedOrSteppedTo)
+{
+    writePreset (userPresetsFolder().getChildFile ("A.sorvelapreset"), 0.1f);
+    writePreset (userPresetsFolder().getChildFile ("B.sorvelapreset"), 0.2f);
+    openBrowser();
+    click (view().presetBar);
+    clickPresetFile (userPresetsFolder().getChildFile ("A.sorvelapreset"));
+
+    // The name bar lies under the open browser: stepping is done with the browser closed.
+    const auto closeTheBrowser = [&] { click ({ 20.0f, 300.0f }); };
+    struct Way { const char* name; std::function<void()> go; float loaded; };
+    const Way ways[] = {
+        { "a click on another preset", [&] { click (rowCentre (view().presetList, 1)); }, 0.2f },
+        { "previous", [&] { closeTheBrowser(); click (view().presetBar.previousButton); }, 0.1f },
+        { "next", [&] { closeTheBrowser(); click (view().presetBar.nextButton); }, 0.2f },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        if (! view().isOpen())
+            click (view().presetBar);
+        {
+            const ScopedFileSizeLimit limit (4);
+            click (view().panel.saveButton);
+        }
+        ASSERT_EQ (view().nothingWrittenNotice, "Not saved");
+
+        way.go();
+        EXPECT_FLOAT_EQ (parameter (marker), way.loaded);
+        EXPECT_EQ (view().nothingWrittenNotice, "");
+    }
 }
 
 // A Save, Export or Delete that writes nothing says so in the browser, in the colour of

@@ -4,12 +4,14 @@
 #include "engine/SorvelaAudioProcessor.h"
 #include "presets/PresetLibrary.h"
 
+#include <dlfcn.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 
 namespace
@@ -350,6 +352,87 @@ TEST_F (PresetFileTest, AFileTheUserMayNotWriteIsNotReplaced)
         EXPECT_EQ (modeOf (file), c.fileMode) << "the mode is kept";
         EXPECT_EQ (filesBelow (folder), juce::StringArray ({ "Preset.sorvelapreset" })) << "no temporary left behind";
         ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+}
+
+namespace
+{
+    // Called with the descriptor of every fsync in this process while a test listens.
+    std::function<void (int fd)> fsyncListener;
+
+    struct ScopedFsyncListener
+    {
+        explicit ScopedFsyncListener (std::function<void (int)> listener) { fsyncListener = std::move (listener); }
+        ~ScopedFsyncListener() { fsyncListener = nullptr; }
+    };
+
+    juce::File fileOfDescriptor (int fd)
+    {
+        char path[4096] {};
+        const auto length = ::readlink (("/proc/self/fd/" + std::to_string (fd)).c_str(), path, sizeof (path) - 1);
+        return length > 0 ? juce::File (juce::CharPointer_UTF8 (path)) : juce::File();
+    }
+}
+
+// Every fsync of the tests' process passes here, so a test can see what reached the disk when.
+extern "C" int fsync (int fd)
+{
+    static const auto systemFsync = reinterpret_cast<int (*) (int)> (::dlsym (RTLD_NEXT, "fsync"));
+    if (fsyncListener)
+        fsyncListener (fd);
+    return systemFsync (fd);
+}
+
+// The new content is on the disk before it is renamed into place, and the rename after it,
+// so a power cut just after a save leaves the old preset or the new one, never an empty or
+// partial file under the preset's name.
+TEST_F (PresetFileTest, AWriteReachesTheDiskBeforeItsRenameAndTheRenameAfterIt)
+{
+    const auto folder = root.getChildFile ("presets");
+    const auto elsewhere = root.getChildFile ("synced");
+    const auto replacement = presetFileContent (0.9f);
+
+    struct Case { const char* name; bool existing; bool throughLink; };
+    for (const auto& c : { Case { "a new file", false, false }, Case { "an existing file", true, false },
+                           Case { "a file behind a link", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        elsewhere.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        const auto target = folder.getChildFile ("Synced.sorvelapreset");
+        // The file whose name holds the content: the linked one when there is a link.
+        const auto holder = c.throughLink ? elsewhere.getChildFile ("Synced.sorvelapreset") : target;
+        if (c.existing)
+            writePreset (holder, 0.1f);
+        if (c.throughLink)
+        {
+            ASSERT_TRUE (holder.createSymbolicLink (target, true));
+        }
+
+        struct Sync { juce::File synced; juce::int64 size; bool holderIsNew; };
+        std::vector<Sync> syncs;
+        {
+            const ScopedFsyncListener listening ([&] (int fd)
+            {
+                struct stat info {};
+                ::fstat (fd, &info);
+                juce::MemoryBlock now;
+                holder.loadFileAsData (now);
+                syncs.push_back ({ fileOfDescriptor (fd), (juce::int64) info.st_size, now == replacement });
+            });
+            ASSERT_TRUE (PresetLibrary::replaceFileContent (target, replacement));
+        }
+
+        const auto isHolderFolder = [&] (const Sync& s) { return s.synced == holder.getParentDirectory(); };
+        const auto temporaryWhole = std::find_if (syncs.begin(), syncs.end(), [&] (const Sync& s)
+        {
+            return s.synced.getParentDirectory() == holder.getParentDirectory() && s.synced != holder
+                   && s.size == (juce::int64) replacement.getSize() && ! s.holderIsNew;
+        });
+        EXPECT_NE (temporaryWhole, syncs.end()) << "the whole new content was synced before it took the name";
+        EXPECT_TRUE (std::any_of (syncs.begin(), syncs.end(), [&] (const Sync& s) { return isHolderFolder (s) && s.holderIsNew; }))
+            << "the folder was synced after the rename";
     }
 }
 
