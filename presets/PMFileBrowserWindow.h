@@ -6,10 +6,11 @@
 #include <utility>
 
 // JUCE's file browser in a window of its own, for systems without zenity or kdialog.
-// JUCE's own dialogue box is a modal component, and while any modal component is up
-// JUCE's VST2 wrapper keeps the editor alive past the host's close of the window; the
-// host's close of the plug-in then waits forever for JUCE's message thread. This window
-// is never modal: its owner deletes it with the editor, and it answers at most once.
+// While any component is modal JUCE's VST2 wrapper keeps the editor alive past the host's
+// close of the window, and the host's close of the plug-in then waits forever for JUCE's
+// message thread. Nothing in this window stays modal: JUCE's own dialogue box is not used,
+// and the path box edits its text without a modal state. Its owner deletes it with the
+// editor, and it answers at most once.
 class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener
 {
 public:
@@ -28,6 +29,7 @@ public:
         setBackgroundColour (browser.findColour (juce::AlertWindow::backgroundColourId));
         setUsingNativeTitleBar (true);
         setContentNonOwned (&content, false);
+        setLookAndFeel (&lookAndFeel);
         setResizable (true, false);
         setResizeLimits (300, 300, 1200, 1000);
 
@@ -48,11 +50,47 @@ public:
     {
         browser.removeListener (this);
         clearContentComponent();
+        setLookAndFeel (nullptr);
     }
 
     void closeButtonPressed() override { finish ({}); }
 
 private:
+    // A label that edits its text without entering a modal state, as JUCE's does: a click
+    // elsewhere still ends the edit, since the text field then loses the keyboard.
+    struct NonModalLabel : public juce::Label
+    {
+        void mouseUp (const juce::MouseEvent& e) override
+        {
+            juce::Label::mouseUp (e);
+            leaveModalState();
+        }
+
+        void mouseDoubleClick (const juce::MouseEvent& e) override
+        {
+            juce::Label::mouseDoubleClick (e);
+            leaveModalState();
+        }
+
+        void focusGained (FocusChangeType cause) override
+        {
+            juce::Label::focusGained (cause);
+            leaveModalState();
+        }
+
+        void leaveModalState()
+        {
+            if (isCurrentlyModal (false))
+                exitModalState (0);
+        }
+    };
+
+    // Gives the path box, JUCE's editable combo box, a text field that never stays modal.
+    struct LookAndFeel : public juce::LookAndFeel_V4
+    {
+        juce::Label* createComboBoxTextBox (juce::ComboBox&) override { return new NonModalLabel(); }
+    };
+
     // The browser, Cancel and the action button, and the question asked before a file is
     // replaced, shown in place of the buttons.
     struct Content : public juce::Component
@@ -175,6 +213,7 @@ private:
     }
     void browserRootChanged (const juce::File&) override {}
 
+    LookAndFeel lookAndFeel;
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
     Content content;
