@@ -17,7 +17,9 @@ public:
     // Answered with the chosen file, or a default File when the user cancels.
     using Answer = std::function<void (const juce::File&)>;
 
-    PMFileBrowserWindow (const juce::String& title, bool forSaving, const juce::String& pattern, Answer whenAnswered)
+    // The window stays above the window that holds owner, when one is given.
+    PMFileBrowserWindow (const juce::String& title, bool forSaving, const juce::String& pattern,
+                         const juce::Component* owner, Answer whenAnswered)
         : juce::DocumentWindow (title, juce::Colours::darkgrey, juce::DocumentWindow::closeButton),
           filter (pattern, "*", {}),
           browser (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -41,7 +43,19 @@ public:
         content.question.cancelButton.onClick = [this] { content.showQuestion ({}); };
         selectionChanged();
 
+        // JUCE's name field keeps Escape from Cancel's shortcut and does nothing with it.
+        if (auto* field = nameField())
+            field->onEscapeKey = [this]
+            {
+                if (content.question.isVisible())
+                    content.showQuestion ({});
+                else
+                    finish ({});
+            };
+
         centreWithSize (600, 500);
+        if (owner != nullptr)
+            stayAbove (*owner);
         setVisible (true);
         toFront (true);
     }
@@ -54,6 +68,36 @@ public:
     }
 
     void closeButtonPressed() override { finish ({}); }
+
+    // Raises the window above every other and gives it the keyboard. A window manager is
+    // asked to activate it; without one the window raises itself.
+    void bringToFront();
+
+    // The name field has the keyboard from the start: keys typed right after the window
+    // opened would go elsewhere. Only a window on the screen can take the X focus, and
+    // without a window manager nothing else gives it.
+    void broughtToFront() override
+    {
+        if (keyboardGiven)
+            return;
+
+        if (auto* field = nameField())
+        {
+            field->grabKeyboardFocus();
+            keyboardGiven = field->hasKeyboardFocus (false);
+        }
+    }
+
+    // JUCE hands the keyboard to the window itself when the window gets the X focus with no
+    // child to give it back to, as when it opens; the name field, or Overwrite while the
+    // question is asked, takes it from there.
+    void focusGained (FocusChangeType) override
+    {
+        if (content.question.isVisible())
+            content.question.overwriteButton.grabKeyboardFocus();
+        else if (auto* field = nameField())
+            field->grabKeyboardFocus();
+    }
 
 private:
     // A label that edits its text without entering a modal state, as JUCE's does: a click
@@ -177,6 +221,18 @@ private:
 
     bool isAnswered() const noexcept { return answer == nullptr; }
 
+    // JUCE's browser keeps its name field to itself; it is its one text editor.
+    juce::TextEditor* nameField()
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+        return nullptr;
+    }
+
+    // Marks the window as transient for the host's window that holds owner.
+    void stayAbove (const juce::Component& owner);
+
     void okPressed()
     {
         // Return reaches both the name field and the button.
@@ -219,6 +275,7 @@ private:
     Content content;
     Answer answer;
     juce::File fileAskedAbout;
+    bool keyboardGiven = false;
 
     JUCE_DECLARE_NON_COPYABLE (PMFileBrowserWindow)
 };
