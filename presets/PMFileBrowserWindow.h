@@ -99,6 +99,14 @@ public:
             field->grabKeyboardFocus();
     }
 
+    // Return is let go: from now on it may answer the question.
+    bool keyStateChanged (bool isKeyDown) override
+    {
+        if (! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey))
+            content.question.overwriteButton.returnHeldSinceAsked = false;
+        return juce::DocumentWindow::keyStateChanged (isKeyDown);
+    }
+
 private:
     // A label that edits its text without entering a modal state, as JUCE's does: a click
     // elsewhere still ends the edit, since the text field then loses the keyboard.
@@ -151,22 +159,39 @@ private:
             return row;
         }
 
+        // Overwrite takes Return only when it was pressed after the question came up: the
+        // press that asked, held into the key's repeats, must not answer too.
+        struct AnswerButton : public juce::TextButton
+        {
+            using juce::TextButton::TextButton;
+
+            bool keyPressed (const juce::KeyPress& key) override
+            {
+                if (key.isKeyCode (juce::KeyPress::returnKey) && returnHeldSinceAsked)
+                    return true;
+                return juce::TextButton::keyPressed (key);
+            }
+
+            bool returnHeldSinceAsked = false;
+        };
+
         struct Question : public juce::Component
         {
-            // Return and Escape answer it, as in JUCE's own dialogue.
+            // Overwrite holds the keyboard while it asks, and Escape cancels, as in JUCE's
+            // own dialogue.
             Question()
             {
                 addAndMakeVisible (message);
                 addAndMakeVisible (overwriteButton);
                 addAndMakeVisible (cancelButton);
-                overwriteButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
                 cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
             }
 
             void resized() override { message.setBounds (placeAnswers (getLocalBounds(), overwriteButton, cancelButton)); }
 
             juce::Label message;
-            juce::TextButton overwriteButton { "Overwrite" }, cancelButton { "Cancel" };
+            AnswerButton overwriteButton { "Overwrite" };
+            juce::TextButton cancelButton { "Cancel" };
         };
 
         explicit Content (juce::FileBrowserComponent& fileBrowser)
@@ -208,7 +233,10 @@ private:
             cancelButton.setVisible (! asking);
 
             if (asking)
+            {
+                question.overwriteButton.returnHeldSinceAsked = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey);
                 question.overwriteButton.grabKeyboardFocus();
+            }
             else if (focusBeforeQuestion != nullptr)
                 focusBeforeQuestion->grabKeyboardFocus();
         }

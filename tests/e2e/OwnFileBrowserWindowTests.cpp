@@ -2,6 +2,8 @@
 
 #include "tests/e2e/XWindowSupport.h"
 
+#include <X11/XKBlib.h>
+
 #include <fstream>
 
 // JUCE's file browser, which the plug-in shows in a window of its own where neither zenity
@@ -164,4 +166,55 @@ TEST_F (OwnFileBrowserThroughTheHost, StaysWithinReachAndTakesTheKeyboard)
     editor.pressKey (XK_Return);
     EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (fs::path (home.home) / "front.sorvelapreset"); }));
     XDestroyWindow (x.display, cover);
+}
+
+// With the key repeating after 250 ms, as on many desktops, a Return held for 450 ms on the
+// name of an existing file raised "Replace ...?" and then answered it through the repeats.
+// Only a new press of Return, or a click, answers; the plug-in's own questions (its Save
+// As box's Overwrite, the delete question) take no Return at all.
+TEST_F (OwnFileBrowserThroughTheHost, AHeldReturnNeverAnswersTheQuestionItRaised)
+{
+    XkbSetAutoRepeatRate (x.display, XkbUseCoreKbd, 250, 33);
+    XAutoRepeatOn (x.display);
+    XSync (x.display, False);
+
+    host.setParameter (4, 0.25f);
+    ASSERT_TRUE (saveAs ("seed"));
+    editor.run (200);
+    const auto seed = userPresets() / "seed.sorvelapreset";
+    const auto saved = bytesOf (seed);
+    host.setParameter (4, 0.75f);
+
+    // The save-as box on the name of that preset offers Overwrite; a held Return writes nothing.
+    click (saveAsButton);
+    ASSERT_TRUE (editor.runUntil ([&] { return saveAsBoxShows(); }));
+    editor.type ("seed");
+    editor.holdKey (XK_Return, 450);
+    editor.run (300);
+    EXPECT_EQ (bytesOf (seed), saved) << "the save-as box's Overwrite took no Return";
+    editor.pressKey (XK_Escape);
+    editor.run (200);
+
+    // The delete question takes no Return either.
+    click (firstPresetsBin);
+    editor.holdKey (XK_Return, 450);
+    editor.run (300);
+    EXPECT_TRUE (fs::exists (seed)) << "the delete question took no Return";
+    click (cancelInTheQuestion);
+
+    // The own browser's question.
+    const auto take = fs::path (home.home) / "take.sorvelapreset";
+    std::ofstream (take) << "old take";
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    editor.type ("take.sorvelapreset");
+    editor.holdKey (XK_Return, 450);
+    editor.run (300);
+    e2e::grabArea (x.display, DefaultRootWindow (x.display), browserX, browserY, 600, 500).writePng ("own-file-browser-held-return.png");
+    EXPECT_EQ (bytesOf (take), "old take") << "the held Return only asked";
+    EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the question is still asked";
+
+    editor.pressKey (XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "a new press of Return answers";
+    EXPECT_TRUE (closes ("Export Preset"));
+    EXPECT_EQ (bytesOf (take).substr (0, 8), "qseTtwbz") << "a preset file replaced it";
 }
