@@ -108,8 +108,8 @@ public:
     }
 
 private:
-    // A label that edits its text without entering a modal state, as JUCE's does: a click
-    // elsewhere still ends the edit, since the text field then loses the keyboard.
+    // JUCE's label, leaving the modal state that it enters while its text is edited. A
+    // click elsewhere still ends the edit, since the text field then loses the keyboard.
     struct NonModalLabel : public juce::Label
     {
         void mouseUp (const juce::MouseEvent& e) override
