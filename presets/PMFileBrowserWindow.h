@@ -78,7 +78,7 @@ public:
     // without a window manager nothing else gives it.
     void broughtToFront() override
     {
-        if (keyboardGiven)
+        if (keyboardGiven || ! isShowing())
             return;
 
         if (auto* field = nameField())
