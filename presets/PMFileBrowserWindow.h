@@ -6,17 +6,20 @@
 #include <utility>
 
 // JUCE's file browser in a window of its own, for systems without zenity or kdialog.
-// JUCE's own dialogue box is a modal component, and while any modal component is up
-// JUCE's VST2 wrapper keeps the editor alive past the host's close of the window; the
-// host's close of the plug-in then waits forever for JUCE's message thread. This window
-// is never modal: its owner deletes it with the editor, and it answers at most once.
+// While any component is modal JUCE's VST2 wrapper keeps the editor alive past the host's
+// close of the window, and the host's close of the plug-in then waits forever for JUCE's
+// message thread. Nothing in this window stays modal: JUCE's own dialogue box is not used,
+// and the path box edits its text without a modal state. Its owner deletes it with the
+// editor, and it answers at most once.
 class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener
 {
 public:
     // Answered with the chosen file, or a default File when the user cancels.
     using Answer = std::function<void (const juce::File&)>;
 
-    PMFileBrowserWindow (const juce::String& title, bool forSaving, const juce::String& pattern, Answer whenAnswered)
+    // The window stays above the window that holds owner, when one is given.
+    PMFileBrowserWindow (const juce::String& title, bool forSaving, const juce::String& pattern,
+                         const juce::Component* owner, Answer whenAnswered)
         : juce::DocumentWindow (title, juce::Colours::darkgrey, juce::DocumentWindow::closeButton),
           filter (pattern, "*", {}),
           browser (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -28,6 +31,7 @@ public:
         setBackgroundColour (browser.findColour (juce::AlertWindow::backgroundColourId));
         setUsingNativeTitleBar (true);
         setContentNonOwned (&content, false);
+        setLookAndFeel (&lookAndFeel);
         setResizable (true, false);
         setResizeLimits (300, 300, 1200, 1000);
 
@@ -39,7 +43,19 @@ public:
         content.question.cancelButton.onClick = [this] { content.showQuestion ({}); };
         selectionChanged();
 
+        // JUCE's name field keeps Escape from Cancel's shortcut and does nothing with it.
+        if (auto* field = nameField())
+            field->onEscapeKey = [this]
+            {
+                if (content.question.isVisible())
+                    content.showQuestion ({});
+                else
+                    finish ({});
+            };
+
         centreWithSize (600, 500);
+        if (owner != nullptr)
+            stayAbove (*owner);
         setVisible (true);
         toFront (true);
     }
@@ -48,11 +64,85 @@ public:
     {
         browser.removeListener (this);
         clearContentComponent();
+        setLookAndFeel (nullptr);
     }
 
     void closeButtonPressed() override { finish ({}); }
 
+    // Raises the window above every other and gives it the keyboard. A window manager is
+    // asked to activate it; without one the window raises itself.
+    void bringToFront();
+
+    // The name field has the keyboard from the start: keys typed right after the window
+    // opened would go elsewhere. Only a window on the screen can take the X focus, and
+    // without a window manager nothing else gives it.
+    void broughtToFront() override
+    {
+        if (keyboardGiven || ! isShowing())
+            return;
+
+        if (auto* field = nameField())
+        {
+            field->grabKeyboardFocus();
+            keyboardGiven = field->hasKeyboardFocus (false);
+        }
+    }
+
+    // JUCE hands the keyboard to the window itself when the window gets the X focus with no
+    // child to give it back to, as when it opens; the name field, or Overwrite while the
+    // question is asked, takes it from there.
+    void focusGained (FocusChangeType) override
+    {
+        if (content.question.isVisible())
+            content.question.overwriteButton.grabKeyboardFocus();
+        else if (auto* field = nameField())
+            field->grabKeyboardFocus();
+    }
+
+    // Return is let go: from now on it may answer the question.
+    bool keyStateChanged (bool isKeyDown) override
+    {
+        if (! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey))
+            content.question.overwriteButton.returnHeldSinceAsked = false;
+        return juce::DocumentWindow::keyStateChanged (isKeyDown);
+    }
+
 private:
+    // JUCE's label, leaving the modal state that it enters while its text is edited. A
+    // click elsewhere still ends the edit, since the text field then loses the keyboard.
+    struct NonModalLabel : public juce::Label
+    {
+        void mouseUp (const juce::MouseEvent& e) override
+        {
+            juce::Label::mouseUp (e);
+            leaveModalState();
+        }
+
+        void mouseDoubleClick (const juce::MouseEvent& e) override
+        {
+            juce::Label::mouseDoubleClick (e);
+            leaveModalState();
+        }
+
+        void focusGained (FocusChangeType cause) override
+        {
+            juce::Label::focusGained (cause);
+            leaveModalState();
+        }
+
+        void leaveModalState()
+        {
+            if (isCurrentlyModal (false))
+                exitModalState (0);
+        }
+    };
+
+    // Gives the path box, JUCE's editable combo box, a text field that never stays modal.
+    struct LookAndFeel : public juce::LookAndFeel_V4
+    {
+        juce::Label* createComboBoxTextBox (juce::ComboBox&) override { return new NonModalLabel(); }
+    };
+
     // The browser, Cancel and the action button, and the question asked before a file is
     // replaced, shown in place of the buttons.
     struct Content : public juce::Component
@@ -69,22 +159,39 @@ private:
             return row;
         }
 
+        // Overwrite takes Return only when it was pressed after the question came up: the
+        // press that asked, held into the key's repeats, must not answer too.
+        struct AnswerButton : public juce::TextButton
+        {
+            using juce::TextButton::TextButton;
+
+            bool keyPressed (const juce::KeyPress& key) override
+            {
+                if (key.isKeyCode (juce::KeyPress::returnKey) && returnHeldSinceAsked)
+                    return true;
+                return juce::TextButton::keyPressed (key);
+            }
+
+            bool returnHeldSinceAsked = false;
+        };
+
         struct Question : public juce::Component
         {
-            // Return and Escape answer it, as in JUCE's own dialogue.
+            // Overwrite holds the keyboard while it asks, and Escape cancels, as in JUCE's
+            // own dialogue.
             Question()
             {
                 addAndMakeVisible (message);
                 addAndMakeVisible (overwriteButton);
                 addAndMakeVisible (cancelButton);
-                overwriteButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
                 cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
             }
 
             void resized() override { message.setBounds (placeAnswers (getLocalBounds(), overwriteButton, cancelButton)); }
 
             juce::Label message;
-            juce::TextButton overwriteButton { "Overwrite" }, cancelButton { "Cancel" };
+            AnswerButton overwriteButton { "Overwrite" };
+            juce::TextButton cancelButton { "Cancel" };
         };
 
         explicit Content (juce::FileBrowserComponent& fileBrowser)
@@ -126,7 +233,10 @@ private:
             cancelButton.setVisible (! asking);
 
             if (asking)
+            {
+                question.overwriteButton.returnHeldSinceAsked = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey);
                 question.overwriteButton.grabKeyboardFocus();
+            }
             else if (focusBeforeQuestion != nullptr)
                 focusBeforeQuestion->grabKeyboardFocus();
         }
@@ -138,6 +248,18 @@ private:
     };
 
     bool isAnswered() const noexcept { return answer == nullptr; }
+
+    // JUCE's browser keeps its name field to itself; it is its one text editor.
+    juce::TextEditor* nameField()
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+        return nullptr;
+    }
+
+    // Marks the window as transient for the host's window that holds owner.
+    void stayAbove (const juce::Component& owner);
 
     void okPressed()
     {
@@ -175,11 +297,13 @@ private:
     }
     void browserRootChanged (const juce::File&) override {}
 
+    LookAndFeel lookAndFeel;
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
     Content content;
     Answer answer;
     juce::File fileAskedAbout;
+    bool keyboardGiven = false;
 
     JUCE_DECLARE_NON_COPYABLE (PMFileBrowserWindow)
 };

@@ -60,7 +60,8 @@ void PresetManagerController::showNativeFileDialogue (const juce::String& title,
     // a modal one keeps the editor alive past the host's close of the window.
     if (! juce::FileChooser::isPlatformDialogAvailable())
     {
-        browserWindow = std::make_unique<PMFileBrowserWindow> (title, forSaving, "*." + library->extension, std::move (chosen));
+        browserWindow = std::make_unique<PMFileBrowserWindow> (title, forSaving, "*." + library->extension, view.host,
+                                                               std::move (chosen));
         return;
     }
 
@@ -76,10 +77,20 @@ void PresetManagerController::showNativeFileDialogue (const juce::String& title,
     });
 }
 
+void PresetManagerController::bringFileDialogueToFront()
+{
+    // Zenity's and kdialog's windows are their own programs' to raise.
+    if (fileDialogueOpen && browserWindow != nullptr && browserWindow->isVisible())
+        browserWindow->bringToFront();
+}
+
 void PresetManagerController::importPreset()
 {
     if (fileDialogueOpen)
+    {
+        bringFileDialogueToFront();
         return;
+    }
 
     fileDialogueOpen = true;
     juce::WeakReference<PresetManagerController> self (this);
@@ -128,7 +139,10 @@ void PresetManagerController::applyImportedState (const juce::MemoryBlock& body,
 void PresetManagerController::exportPreset()
 {
     if (fileDialogueOpen)
+    {
+        bringFileDialogueToFront();
         return;
+    }
 
     auto content = provider->getStateData();
     if (content == nullptr)

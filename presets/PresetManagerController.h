@@ -53,6 +53,7 @@ public:
     bool exportTo (const juce::File& file, const juce::MemoryBlock& presetFileContent);
 
     bool isFileDialogueOpen() const noexcept override { return fileDialogueOpen; }
+    void bringFileDialogueToFront() override;
 
     PresetDataProvider* provider = nullptr;
     PresetLibrary* library = nullptr;

@@ -300,7 +300,10 @@ void PresetManagerView::saveAsClicked()
 {
     // An import answering later would close the browser and the typed name with it.
     if (delegate->isFileDialogueOpen())
+    {
+        delegate->bringFileDialogueToFront();
         return;
+    }
 
     saveAs.pendingData = delegate->getStateData();
     saveAs.setSaveFailed (false);
@@ -477,9 +480,15 @@ void PresetManagerView::itemClicked (int list, int index)
 
 void PresetManagerView::itemButtonClicked (int list, int index)
 {
-    // The box is the one a file dialogue's answer may need.
-    if (list != 1 || delegate->isFileDialogueOpen())
+    if (list != 1)
         return;
+
+    // The box is the one a file dialogue's answer may need.
+    if (delegate->isFileDialogueOpen())
+    {
+        delegate->bringFileDialogueToFront();
+        return;
+    }
 
     juce::String name;
     deletePath = {};

@@ -44,8 +44,10 @@ public:
         virtual void importPreset() = 0;
         virtual void exportPreset() = 0;
         virtual void deletePreset (int category, int index) = 0;
-        // While an import or export dialogue is open, the browser opens no box of its own.
+        // While an import or export dialogue is open, the browser opens no box of its own
+        // and brings the dialogue to the front instead.
         virtual bool isFileDialogueOpen() const { return false; }
+        virtual void bringFileDialogueToFront() {}
     };
 
     // Dims the window behind the open browser; a press on it closes the browser.

@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -265,12 +266,12 @@ inline Picture grabArea (::Display* display, Window window, int x, int y, int wi
     return picture;
 }
 
-// Whether a window below the given one, at any depth, has the title and is shown. Windows
-// may go while the tree is read: errors about them are ignored.
-inline bool windowShown (::Display* display, Window window, const std::string& title)
+// A shown window below the given one, at any depth, with the title, or 0. Windows may go
+// while the tree is read: errors about them are ignored.
+inline Window findShownWindow (::Display* display, Window window, const std::string& title)
 {
     const auto previousHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-    std::function<bool (Window)> search = [&] (Window w)
+    std::function<Window (Window)> search = [&] (Window w) -> Window
     {
         XTextProperty name {};
         XWindowAttributes attributes {};
@@ -280,24 +281,29 @@ inline bool windowShown (::Display* display, Window window, const std::string& t
                             && XGetWindowAttributes (display, w, &attributes) != 0 && attributes.map_state == IsViewable;
             XFree (name.value);
             if (found)
-                return true;
+                return w;
         }
 
         Window root, parent, *children = nullptr;
         unsigned int count = 0;
         if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
-            return false;
-        bool found = false;
-        for (unsigned int i = 0; i < count && ! found; ++i)
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i)
             found = search (children[i]);
         if (children != nullptr)
             XFree (children);
         return found;
     };
-    const bool found = search (window);
+    const auto found = search (window);
     XSync (display, False);
     XSetErrorHandler (previousHandler);
     return found;
+}
+
+inline bool windowShown (::Display* display, Window window, const std::string& title)
+{
+    return findShownWindow (display, window, title) != 0;
 }
 
 // JUCE's own file browser as the plug-in's file dialogue, whether or not this machine has
@@ -416,6 +422,35 @@ public:
             movePointer (path[i].first, path[i].second);
         button (false);
         run (450);
+    }
+
+    // A key pressed and let go, as typed; then a short idle.
+    void pressKey (KeySym sym)
+    {
+        const auto code = XKeysymToKeycode (display, sym);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XSync (display, False);
+        run (40);
+    }
+
+    void type (const std::string& text)
+    {
+        for (char c : text)
+            pressKey (c == ' ' ? XK_space : c == '.' ? XK_period : XStringToKeysym (std::string (1, c).c_str()));
+    }
+
+    // A key held down for the given time while the host idles: the server repeats it after
+    // its autorepeat delay, as a held key does on a desktop.
+    void holdKey (KeySym sym, int milliseconds)
+    {
+        const auto code = XKeysymToKeycode (display, sym);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XSync (display, False);
+        run (milliseconds);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XSync (display, False);
+        run (40);
     }
 
     // The window the plug-in made inside ours.

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/XWindowSupport.h"
+
+#include <X11/XKBlib.h>
+
+#include <fstream>
+
+// JUCE's file browser, which the plug-in shows in a window of its own where neither zenity
+// nor kdialog is installed, driven through the built plug-in in our host with real X input.
+// The window is 600 x 500, centred on the 1280 x 1024 screen; the plug-in's window is at the
+// screen's top-left corner, with its preset browser at (136, 4, 370, 206).
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int viewX = 136, viewY = 4;
+constexpr std::pair<int, int> nameBar { 310, 18 };
+constexpr std::pair<int, int> saveAsButton { viewX + 23 + 61 + 36, viewY + 20 + 12 };
+constexpr std::pair<int, int> importButton { viewX + 23 + 325 - 68 - 8 - 30, viewY + 20 + 12 };
+constexpr std::pair<int, int> exportButton { viewX + 23 + 325 - 34, viewY + 20 + 12 };
+constexpr std::pair<int, int> firstPresetsBin { viewX + 171 + 168 - 10, viewY + 71 + 12 };
+constexpr std::pair<int, int> cancelInTheQuestion { viewX + 13 + 172 - 125 + 216 - 8 - 58, viewY + 13 + 90 - 60 + 98 };
+constexpr int browserX = 340, browserY = 262;
+constexpr std::pair<int, int> fileNameField { browserX + 300, browserY + 432 };
+
+std::string bytesOf (const fs::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+}
+
+// The top-level window given sits above the other in the server's stacking order.
+bool isAbove (::Display* display, Window window, Window other)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    int windowAt = -1, otherAt = -1;
+    XSync (display, False);
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+        for (unsigned int i = 0; i < count; ++i)  // bottom first
+        {
+            windowAt = children[i] == window ? (int) i : windowAt;
+            otherAt = children[i] == other ? (int) i : otherAt;
+        }
+    if (children != nullptr)
+        XFree (children);
+    return windowAt >= 0 && otherAt >= 0 && windowAt > otherAt;
+}
+
+class OwnFileBrowserThroughTheHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (x.display, nullptr) << "needs an X display";
+        ASSERT_TRUE (x.hasXTest) << "needs the XTest extension";
+        ASSERT_TRUE (host.isLoaded()) << host.loadError();
+        host.prepare (44100.0, 512);
+        ASSERT_TRUE (editor.opened);
+        ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (230, 10, 160, 16) == 0; })) << "the window painted";
+        const auto closed = editor.grab();
+        editor.click (nameBar.first, nameBar.second);
+        ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closed, 0, 0, 512, 204) > 512 * 150; }))
+            << "the preset browser opened";
+    }
+
+    void click (std::pair<int, int> at) { editor.click (at.first, at.second); }
+
+    Window browserWindow (const char* title) { return e2e::findShownWindow (x.display, DefaultRootWindow (x.display), title); }
+
+    bool opens (std::pair<int, int> button, const char* title)
+    {
+        click (button);
+        const bool shown = editor.runUntil ([&] { return browserWindow (title) != 0; });
+        editor.run (300);
+        return shown;
+    }
+
+    bool closes (const char* title) { return editor.runUntil ([&] { return browserWindow (title) == 0; }); }
+
+    // Saves the current state as a new preset from the save-as box.
+    bool saveAs (const std::string& name)
+    {
+        click (saveAsButton);
+        if (! editor.runUntil ([&] { return saveAsBoxShows(); }))
+            return false;
+        editor.type (name);
+        editor.pressKey (XK_Return);
+        return editor.runUntil ([&] { return fs::is_regular_file (userPresets() / (name + ".sorvelapreset")); });
+    }
+
+    // The right end of the save-as box's light name field.
+    bool saveAsBoxShows() { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; }
+
+    fs::path userPresets() const { return fs::path (home.home) / ".config/Application Support/Tessiq/Sorvela/User Presets"; }
+
+    e2e::ScopedHome home;
+    // Whatever the machine has installed, JUCE shows its own browser.
+    e2e::ScopedNoNativeFileDialogues ownDialogues { home.home };
+    struct ScopedWorkingFolder
+    {
+        explicit ScopedWorkingFolder (const fs::path& folder) { fs::current_path (folder); }
+        ~ScopedWorkingFolder() { fs::current_path (previous); }
+        fs::path previous = fs::current_path();
+    } workingFolder { home.home };
+    e2e::Display x;
+    VstHost host { pluginUnderTest() };
+    e2e::EditorWindow editor { x, host };
+};
+} // namespace
+
+// In Ardour the browser's window fell behind the host's window at the first click into the
+// host, and Export..., Load..., Save as... and the bins then did nothing visible. Typing
+// right after it opened went elsewhere, and Escape did nothing in its name field.
+TEST_F (OwnFileBrowserThroughTheHost, StaysWithinReachAndTakesTheKeyboard)
+{
+    ASSERT_TRUE (saveAs ("seed")) << "a preset with a bin to click";
+    const auto files = [&] { return std::distance (fs::directory_iterator (home.home), fs::directory_iterator {}); };
+    const auto filesBefore = files();
+
+    // Escape from the name field cancels.
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    click (fileNameField);
+    editor.pressKey (XK_x);
+    editor.pressKey (XK_Escape);
+    EXPECT_TRUE (closes ("Export Preset")) << "Escape closed the browser";
+    EXPECT_EQ (files(), filesBefore) << "nothing was written";
+
+    // A name typed at once, without a click into the name field.
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    editor.type ("typed");
+    editor.pressKey (XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (fs::path (home.home) / "typed.sorvelapreset"); }))
+        << "the typed name became the file";
+    EXPECT_TRUE (closes ("Export Preset"));
+
+    // Transient for the host's window, so that a window manager keeps it above that.
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    const auto browser = browserWindow ("Export Preset");
+    ASSERT_NE (browser, 0u);
+    Window transientFor = 0;
+    EXPECT_NE (XGetTransientForHint (x.display, browser, &transientFor), 0);
+    EXPECT_EQ (transientFor, editor.window) << "transient for the window that holds the plug-in's";
+
+    // Another window raised over the browser, as the host's editor after a click into it:
+    // each button that cannot act while the browser is open brings it back to the front.
+    const auto cover = XCreateSimpleWindow (x.display, DefaultRootWindow (x.display), browserX - 40, browserY - 40, 680, 580,
+                                            0, 0, WhitePixel (x.display, DefaultScreen (x.display)));
+    struct Case { const char* button; std::pair<int, int> at; };
+    for (const auto& c : { Case { "Export...", exportButton }, Case { "Load...", importButton }, Case { "Save as...", saveAsButton },
+                           Case { "a bin", firstPresetsBin } })
+    {
+        SCOPED_TRACE (c.button);
+        XMapRaised (x.display, cover);
+        editor.run (200);
+        ASSERT_TRUE (isAbove (x.display, cover, browser)) << "the other window covers the browser";
+        click (c.at);
+        EXPECT_TRUE (editor.runUntil ([&] { return isAbove (x.display, browser, cover); })) << "the browser came to the front";
+        EXPECT_FALSE (saveAsBoxShows()) << "no box opened behind it";
+    }
+    e2e::grabArea (x.display, DefaultRootWindow (x.display), 0, 0, 1280, 1024).writePng ("own-file-browser-brought-to-front.png");
+
+    // It still takes typing: the keyboard came with it.
+    editor.type ("front");
+    editor.pressKey (XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (fs::path (home.home) / "front.sorvelapreset"); }));
+    XDestroyWindow (x.display, cover);
+}
+
+// With the key repeating after 250 ms, as on many desktops, a Return held for 450 ms on the
+// name of an existing file raised "Replace ...?" and then answered it through the repeats.
+// Only a new press of Return, or a click, answers; the plug-in's own questions (its Save
+// As box's Overwrite, the delete question) take no Return at all.
+TEST_F (OwnFileBrowserThroughTheHost, AHeldReturnNeverAnswersTheQuestionItRaised)
+{
+    XkbSetAutoRepeatRate (x.display, XkbUseCoreKbd, 250, 33);
+    XAutoRepeatOn (x.display);
+    XSync (x.display, False);
+
+    host.setParameter (4, 0.25f);
+    ASSERT_TRUE (saveAs ("seed"));
+    editor.run (200);
+    const auto seed = userPresets() / "seed.sorvelapreset";
+    const auto saved = bytesOf (seed);
+    host.setParameter (4, 0.75f);
+
+    // The save-as box on the name of that preset offers Overwrite; a held Return writes nothing.
+    click (saveAsButton);
+    ASSERT_TRUE (editor.runUntil ([&] { return saveAsBoxShows(); }));
+    editor.type ("seed");
+    editor.holdKey (XK_Return, 450);
+    editor.run (300);
+    EXPECT_EQ (bytesOf (seed), saved) << "the save-as box's Overwrite took no Return";
+    editor.pressKey (XK_Escape);
+    editor.run (200);
+
+    // The delete question takes no Return either.
+    click (firstPresetsBin);
+    editor.holdKey (XK_Return, 450);
+    editor.run (300);
+    EXPECT_TRUE (fs::exists (seed)) << "the delete question took no Return";
+    click (cancelInTheQuestion);
+
+    // The own browser's question.
+    const auto take = fs::path (home.home) / "take.sorvelapreset";
+    std::ofstream (take) << "old take";
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    editor.type ("take.sorvelapreset");
+    editor.holdKey (XK_Return, 450);
+    editor.run (300);
+    e2e::grabArea (x.display, DefaultRootWindow (x.display), browserX, browserY, 600, 500).writePng ("own-file-browser-held-return.png");
+    EXPECT_EQ (bytesOf (take), "old take") << "the held Return only asked";
+    EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the question is still asked";
+
+    editor.pressKey (XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "a new press of Return answers";
+    EXPECT_TRUE (closes ("Export Preset"));
+    EXPECT_EQ (bytesOf (take).substr (0, 8), "qseTtwbz") << "a preset file replaced it";
+}
