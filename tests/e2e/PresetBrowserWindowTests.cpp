@@ -93,21 +93,6 @@ protected:
         return actual.size() == expected.size();
     }
 
-    void pressKey (e2e::EditorWindow& editor, KeySym sym)
-    {
-        const auto code = XKeysymToKeycode (x.display, sym);
-        XTestFakeKeyEvent (x.display, code, True, CurrentTime);
-        XTestFakeKeyEvent (x.display, code, False, CurrentTime);
-        XFlush (x.display);
-        editor.run (40);
-    }
-
-    void type (e2e::EditorWindow& editor, const std::string& text)
-    {
-        for (char c : text)
-            pressKey (editor, c == ' ' ? XK_space : c == '.' ? XK_period : XStringToKeysym (std::string (1, c).c_str()));
-    }
-
     fs::path userPresets() const { return fs::path (home.home) / ".config/Application Support/Tessiq/Sorvela/User Presets"; }
 
     // Waits until the window has painted (the name bar's light background shows), keeps
@@ -198,10 +183,10 @@ TEST_F (PresetBrowserThroughTheHost, LoadsStepsSavesAndDeletesPresetsFromTheWind
     // The right end of the box's light name field, clear of the selected name.
     ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; }))
         << "the save-as box shows";
-    type (editor, "e2e preset");
+    editor.type ("e2e preset");
     editor.run (200);
     editor.grab().writePng ("preset-browser-window-save-as.png");
-    pressKey (editor, XK_Return);
+    editor.pressKey (XK_Return);
     const auto file = userPresets() / "e2e preset.sorvelapreset";
     ASSERT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); }))
         << "the typed name reached the field and became the file";
@@ -255,26 +240,26 @@ TEST_F (PresetBrowserThroughTheHost, TheSaveAsNameTakesTypingWhenTheHostMovesThe
 
     // Typing, Backspace and Return.
     ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows";
-    type (editor, "kept focusx");
-    pressKey (editor, XK_BackSpace);
+    editor.type ("kept focusx");
+    editor.pressKey (XK_BackSpace);
     editor.run (200);
     editor.grab().writePng ("preset-browser-window-save-as-focus.png");
-    pressKey (editor, XK_Return);
+    editor.pressKey (XK_Return);
     const auto file = userPresets() / "kept focus.sorvelapreset";
     EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); })) << "the typed name became the file";
 
     // A click into the name field, right of the prefilled name, keeps the keyboard there.
     ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows again";
     clickWhileTheHostTakesTheFocus ({ 400, 109 });
-    type (editor, " two");
-    pressKey (editor, XK_Return);
+    editor.type (" two");
+    editor.pressKey (XK_Return);
     EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (userPresets() / "kept focus two.sorvelapreset"); }))
         << "the typed words were added to the name";
 
     // Escape closes the box and saves nothing.
     ASSERT_TRUE (openSaveAsWhileTheHostTakesTheFocus()) << "the save-as box shows a third time";
-    type (editor, "not saved");
-    pressKey (editor, XK_Escape);
+    editor.type ("not saved");
+    editor.pressKey (XK_Escape);
     EXPECT_TRUE (editor.runUntil ([&] { return ! boxShows(); })) << "Escape closed the box";
     EXPECT_EQ (sortedChildren (userPresets()).size(), 2u) << "nothing more was saved";
 }
@@ -411,8 +396,8 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
             return false;
         editor.run (300);
         click (editor, fileNameField);
-        type (editor, name);
-        pressKey (editor, XK_Return);
+        editor.type (name);
+        editor.pressKey (XK_Return);
         return true;
     };
     const auto bytesOf = [] (const fs::path& file)
@@ -423,7 +408,7 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
 
     // Escape cancels: nothing is written.
     ASSERT_TRUE (open (exportButton, "Export Preset"));
-    pressKey (editor, XK_Escape);
+    editor.pressKey (XK_Escape);
     EXPECT_TRUE (gone ("Export Preset"));
 
     // A new name: the file is written with the extension added.
@@ -433,9 +418,9 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     ASSERT_TRUE (open (exportButton, "Export Preset"));
     editor.run (300);
     click (editor, fileNameField);
-    type (editor, "own");
+    editor.type ("own");
     e2e::grabArea (x.display, root, windowX, windowY, 600, 500).writePng ("own-file-browser-export.png");
-    pressKey (editor, XK_Return);
+    editor.pressKey (XK_Return);
     ASSERT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); })) << "the export was written";
     EXPECT_TRUE (gone ("Export Preset"));
     expectValues (presetValues (file), exportedState, "the exported file");
@@ -448,13 +433,13 @@ TEST_F (PresetBrowserThroughTheHost, ExportsAndImportsThroughItsOwnFileBrowser)
     ASSERT_TRUE (choose (exportButton, "Export Preset", "own.sorvelapreset"));
     editor.run (300);
     e2e::grabArea (x.display, root, windowX, windowY, 600, 500).writePng ("own-file-browser-replace.png");
-    pressKey (editor, XK_Escape);
+    editor.pressKey (XK_Escape);
     editor.run (300);
     EXPECT_EQ (bytesOf (file), before) << "nothing is replaced before the question is answered";
     EXPECT_TRUE (e2e::windowShown (x.display, root, "Export Preset")) << "Escape only answers the question";
-    pressKey (editor, XK_Return);
+    editor.pressKey (XK_Return);
     editor.run (300);
-    pressKey (editor, XK_Return);
+    editor.pressKey (XK_Return);
     EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (file) != before; })) << "Overwrite replaced the file";
     EXPECT_TRUE (gone ("Export Preset"));
     expectValues (presetValues (file), newState, "the replaced file");
@@ -592,8 +577,8 @@ TEST_F (PresetBrowserThroughTheHost, SaveAsNeverReplacesAPresetThatArrivedUnseen
     host.setParameter (4, 0.25f);
     click (editor, saveAsButton);
     ASSERT_TRUE (editor.runUntil (boxShows));
-    type (editor, "seed");
-    pressKey (editor, XK_Return);
+    editor.type ("seed");
+    editor.pressKey (XK_Return);
     const auto seed = userPresets() / "seed.sorvelapreset";
     ASSERT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (seed); }));
     editor.run (200);
@@ -607,20 +592,20 @@ TEST_F (PresetBrowserThroughTheHost, SaveAsNeverReplacesAPresetThatArrivedUnseen
     const auto arrived = bytesOf (lead);
     click (editor, saveAsButton);
     ASSERT_TRUE (editor.runUntil (boxShows));
-    type (editor, "lead");
+    editor.type ("lead");
     editor.run (200);
     editor.grab().writePng ("preset-browser-window-overwrite-arrived.png");
-    pressKey (editor, XK_Return);
+    editor.pressKey (XK_Return);
     editor.run (300);
     EXPECT_EQ (bytesOf (lead), arrived) << "Return never replaces the arrived file";
-    pressKey (editor, XK_Escape);
+    editor.pressKey (XK_Escape);
     editor.run (200);
 
     // Copied in while the box stands open on Save.
     const auto late = userPresets() / "late.sorvelapreset";
     click (editor, saveAsButton);
     ASSERT_TRUE (editor.runUntil (boxShows));
-    type (editor, "late");
+    editor.type ("late");
     editor.run (200);
     const auto showingSave = editor.grab();
     fs::copy_file (seed, late);
