@@ -458,6 +458,43 @@ TEST (HostInterface, TheEndOfTheHostBypassFadesIntoWhatTheOwnBypassPlaysThen)
     }
 }
 
+// A host that stops and starts again with its bypass on hears exactly the input delayed by
+// the latency from the first sample: after a prepare there is nothing to fade from.
+TEST (HostInterface, TheHostBypassPlaysTheDelayedInputAtOnceAfterEveryPrepare)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr size_t latency = 240;
+    constexpr int listenerSoloParameter = 7;
+    const auto input = sine (997.0, rate, 16 * blockSize);
+
+    // What was played before the stop: processed audio, or the start of the host's own fade.
+    for (const bool stoppedInFade : { false, true })
+    {
+        SCOPED_TRACE (stoppedInFade ? "stopped in the fade into the bypass" : "stopped while processing");
+        auto host = loadPlugin();
+        ASSERT_TRUE (host->isLoaded());
+        // The solo makes what was played far from the dry input, so any fade shows.
+        host->setParameter (listenerSoloParameter, 1.0f);
+        host->prepare (rate, blockSize);
+        auto before = input;
+        host->process (before, blockSize);
+        if (stoppedInFade)
+        {
+            host->dispatch (effSetBypass, 0, 1);
+            host->processRange (before, 0, blockSize, blockSize);
+        }
+
+        host->prepare (rate, blockSize);
+        host->dispatch (effSetBypass, 0, 1);
+        auto output = input;
+        host->process (output, blockSize);
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < output[ch].size(); ++i)
+                ASSERT_EQ (output[ch][i], i >= latency ? input[ch][i - latency] : 0.0f) << "channel " << ch << ", sample " << i;
+    }
+}
+
 TEST (HostInterface, EveryPinIsActiveAndTheFirstOfAStereoPairSaysSo)
 {
     struct Case { int channels; VstInt32 arrangement; const char* labels[2][2]; };
