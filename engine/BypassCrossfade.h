@@ -1,11 +1,12 @@
 #pragma once
 
-// The crossfade of the Bypass parameter between the processed signal and the
-// delayed dry input: a straight line of 256 samples from the present weight to
-// the new target, started again whenever the target changes, even mid-ramp.
+// A crossfade with the delayed dry input: a straight line of 256 samples from the
+// present weight to the new target, started again whenever the target changes,
+// even mid-ramp. The Bypass parameter has one over the processed signal, the
+// host's bypass another over whatever the plug-in would play otherwise.
 struct BypassCrossfade
 {
-    float bypassMix = 1.0f;      // present weight of the processed signal, 0 to 1
+    float bypassMix = 1.0f;      // present weight of the signal faded over the dry input, 0 to 1
     float bypassTarget = 1.0f;   // 1 active, 0 bypassed
     float bypassStep = 0.0f;     // change of bypassMix per sample while ramping
     int bypassCountdown = 0;     // samples left in the ramp
@@ -32,6 +33,7 @@ struct BypassCrossfade
     }
 
     bool isRamping() const noexcept { return bypassCountdown > 0; }
+    bool restsAt (float weight) const noexcept { return bypassCountdown == 0 && bypassTarget == weight; }
 
     // The weights of the next `count` samples. Once a ramp ends the weight is
     // the target itself, not the sum of the steps.

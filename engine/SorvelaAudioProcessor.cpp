@@ -133,6 +133,8 @@ void SorvelaAudioProcessor::prepareToPlay (double sampleRate, int)
     analyserFifo.prepare (rate);
 
     bypassFade.snapTo (ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f);
+    hostBypassFade.snapTo (1.0f);
+    // Every start, not just the first: a host that starts again with its bypass on has nothing to fade from.
     nothingPlayedSincePrepare = true;
 }
 
@@ -198,6 +200,7 @@ struct SorvelaAudioProcessor::Run
     alignas (16) float dry[2][runLength];
     alignas (16) float gains[runLength];
     alignas (16) float weights[runLength];
+    alignas (16) float hostWeights[runLength];
 };
 
 void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -205,39 +208,43 @@ void SorvelaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     juce::ScopedNoDenormals noDenormals;
 
     mapParameters();
-    bypassFade.moveTo (ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f);
-
-    // Crossed band edges (from automation or a state) give silence. The delays go on
-    // taking the input meanwhile, so that nothing from before the silence sounds after it.
-    if (outputSilenced)
-    {
-        runSignalPath (buffer, PathOutput::silence);
+    followBypassParameter();
+    hostBypassFade.moveTo (1.0f);
+    // Crossed band edges (from automation or a state) give silence, in every channel,
+    // unless the end of the host's bypass is still fading into it. The delays go on taking
+    // the input meanwhile, so that nothing from before the silence sounds after it.
+    const bool silent = outputSilenced && hostBypassFade.restsAt (1.0f);
+    runSignalPath (buffer, false);
+    if (silent)
         buffer.clear();
-        return;
-    }
-
-    runSignalPath (buffer, PathOutput::processed);
 }
 
 // The host's bypass runs the whole path, so that every filter, delay and the gain
-// computer stay current. It starts with the same crossfade as the Bypass parameter,
-// from the present mix to the input delayed by the latency, and holds there: when the
-// bypass ends, processBlock ramps back to the parameter's target, and no audio from
-// before the bypass is heard. Nor is any shown: the analyser's unfinished block is dropped.
+// computer stay current, and the Bypass parameter's crossfade goes on following its
+// value. Over whatever the plug-in would play otherwise, processed, own-bypassed or the
+// silence of crossed edges, the host's own crossfade moves to the input delayed by the
+// latency and holds there; when the bypass ends it moves back, and no audio from before
+// the bypass is heard. Nor is any shown: the analyser's unfinished block is dropped.
 void SorvelaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
     mapParameters();
+    followBypassParameter();
     // Straight to dry when nothing was played since the last prepare: there is nothing to fade from.
     if (nothingPlayedSincePrepare)
-        bypassFade.snapTo (0.0f);
+        hostBypassFade.snapTo (0.0f);
     else
-        bypassFade.moveTo (0.0f);
-    runSignalPath (buffer, PathOutput::hostBypass);
+        hostBypassFade.moveTo (0.0f);
+    runSignalPath (buffer, true);
 }
 
-void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, PathOutput output) noexcept
+void SorvelaAudioProcessor::followBypassParameter() noexcept
+{
+    bypassFade.moveTo (ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass)) ? 0.0f : 1.0f);
+}
+
+void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept
 {
     const auto io = writableChannels (buffer);
     const bool bypassed = ParameterMapping::isOn (getParameterValue (ParameterIndex::bypass));
@@ -246,6 +253,7 @@ void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, Pat
     // Crossed edges leave filters that must not run. The input then goes through the
     // rest delay, and the filters and the gain computer start again from rest: their
     // states hold the audio from before, which they would ring out when the edges return.
+    // The output is silence, and the Bypass parameter's crossfade waits.
     const bool filtersRun = ! outputSilenced;
     if (! filtersRun)
     {
@@ -256,7 +264,7 @@ void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, Pat
     }
 
     // The meters and the analyser feed rest while nothing processed is heard.
-    const bool heard = output == PathOutput::processed;
+    const bool heard = filtersRun && ! hostBypassed;
     if (! heard)
         analyserFifo.restartBlock();
 
@@ -277,23 +285,15 @@ void SorvelaAudioProcessor::runSignalPath (juce::AudioBuffer<float>& buffer, Pat
             passInputAsRest (run);
         delayBandRestAndDry (run);
         if (filtersRun)
-            computeRunGains (run);
-
-        switch (output)
         {
-            case PathOutput::processed:
-                blockGain = std::max (blockGain, crossfadeAndWrite (io, start, run, bypassed, true));
-                break;
-            case PathOutput::hostBypass:
-                // Once the ramp into the bypass is done, exactly the delayed input.
-                if (bypassFade.isRamping())
-                    crossfadeAndWrite (io, start, run, bypassed, filtersRun);
-                else
-                    writeDry (io, start, run);
-                break;
-            case PathOutput::silence:
-                break;
+            computeRunGains (run);
+            blockGain = std::max (blockGain, crossfadeAndWrite (io, start, run, bypassed));
         }
+        else
+        {
+            writeSilence (io, start, run);
+        }
+        crossfadeHostBypass (io, start, run);
     }
 
     if (filtersRun)
@@ -503,10 +503,9 @@ void SorvelaAudioProcessor::computeRunGains (Run& run) noexcept
     computeGainsOnWidestLanes (compressor, run.detector[0], run.detector[1], run.gains, run.count);
 }
 
-// Applies the gains (or the solo), crossfades with the dry signal, writes the
-// output and returns the largest metered gain. Without a wet signal (crossed
-// edges silence it) the crossfade runs from silence.
-float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed, bool hasWet) noexcept
+// Applies the gains (or the solo), crossfades with the dry signal for the Bypass
+// parameter, writes the output and returns the largest metered gain.
+float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed) noexcept
 {
     bypassFade.nextWeights (run.weights, run.count);
 
@@ -514,13 +513,6 @@ float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, R
     const auto one = Vec4::broadcast (1.0f);
     for (int ch = 0; ch < 2 && out[ch] != nullptr; ++ch)
     {
-        if (! hasWet)
-        {
-            for (int k = 0; k < run.count; ++k)
-                out[ch][k] = run.dry[ch][k] * (1.0f - run.weights[k]);
-            continue;
-        }
-
         int k = 0;
         for (; k + 4 <= run.count; k += 4)
         {
@@ -537,12 +529,45 @@ float SorvelaAudioProcessor::crossfadeAndWrite (const Channels& io, int start, R
         }
     }
 
-    if (bypassed || ! hasWet)
+    if (bypassed)
         return run.count > 0 ? 1.0f : 0.0f;
     float largest = 0.0f;
     for (int k = 0; k < run.count; ++k)
         largest = std::max (largest, run.gains[k]);
     return largest;
+}
+
+void SorvelaAudioProcessor::writeSilence (const Channels& io, int start, const Run& run) noexcept
+{
+    std::fill_n (io.left + start, run.count, 0.0f);
+    if (io.right != nullptr)
+        std::fill_n (io.right + start, run.count, 0.0f);
+}
+
+// The host's bypass over what was written: once its ramp is done, exactly the
+// delayed input; without it, the written output untouched. The ramp moves from the
+// delayed input by the difference, so over an output that is the delayed input
+// (the Bypass parameter on) it stays exactly that.
+void SorvelaAudioProcessor::crossfadeHostBypass (const Channels& io, int start, Run& run) noexcept
+{
+    if (hostBypassFade.restsAt (1.0f))
+        return;
+    if (hostBypassFade.restsAt (0.0f))
+    {
+        writeDry (io, start, run);
+        return;
+    }
+
+    const int ramped = std::min (run.count, hostBypassFade.bypassCountdown);
+    hostBypassFade.nextWeights (run.hostWeights, ramped);
+    float* out[2] = { io.left + start, io.right != nullptr ? io.right + start : nullptr };
+    for (int ch = 0; ch < 2 && out[ch] != nullptr; ++ch)
+    {
+        for (int k = 0; k < ramped; ++k)
+            out[ch][k] = run.dry[ch][k] + (out[ch][k] - run.dry[ch][k]) * run.hostWeights[k];
+        if (hostBypassFade.bypassTarget == 0.0f)
+            std::copy_n (run.dry[ch] + ramped, run.count - ramped, out[ch] + ramped);
+    }
 }
 
 // The input delayed by the latency, as it is.

@@ -115,6 +115,8 @@ public:
 
 private:
     BypassCrossfade bypassFade;
+    // Weight 1 plays what the plug-in would play without the host's bypass, 0 the delayed input.
+    BypassCrossfade hostBypassFade;
     bool nothingPlayedSincePrepare = true;
 
     // The parameter values the filters and the gain computer were last set
@@ -127,12 +129,9 @@ private:
     struct Run;
     struct Channels { float* left; float* right; int frames; };
 
-    // What a pass through the signal path writes: the processed output, the host's
-    // bypass (a ramp to the delayed input), or nothing, for a block that is silenced.
-    enum class PathOutput { processed, hostBypass, silence };
-
     void mapParameters() noexcept;
-    void runSignalPath (juce::AudioBuffer<float>& buffer, PathOutput output) noexcept;
+    void followBypassParameter() noexcept;
+    void runSignalPath (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept;
     Channels writableChannels (juce::AudioBuffer<float>& buffer) noexcept;
     static float readInput (const Channels& io, int start, Run& run) noexcept;
     void feedAnalyser (Run& run, bool handOn) noexcept;
@@ -140,7 +139,9 @@ private:
     static void passInputAsRest (Run& run) noexcept;
     void delayBandRestAndDry (Run& run) noexcept;
     void computeRunGains (Run& run) noexcept;
-    float crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed, bool hasWet) noexcept;
+    float crossfadeAndWrite (const Channels& io, int start, Run& run, bool bypassed) noexcept;
+    static void writeSilence (const Channels& io, int start, const Run& run) noexcept;
+    void crossfadeHostBypass (const Channels& io, int start, Run& run) noexcept;
     static void writeDry (const Channels& io, int start, const Run& run) noexcept;
     void raiseMeters (float blockPeak, float blockGain) noexcept;
 

@@ -43,6 +43,28 @@ namespace
                 peak = std::max (peak, std::abs (v));
         return peak;
     }
+
+    // The largest change from one sample to the next within [from, to).
+    float largestStep (const std::vector<float>& x, size_t from, size_t to)
+    {
+        float largest = 0.0f;
+        for (size_t i = std::max<size_t> (from, 1); i < std::min (to, x.size()); ++i)
+            largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+        return largest;
+    }
+
+    // A stereo sine at 0.5, the right channel a radian ahead.
+    Signal sine (double hz, double rate, size_t length)
+    {
+        Signal x (2, std::vector<float> (length));
+        for (size_t i = 0; i < length; ++i)
+        {
+            const double phase = 2.0 * pi * hz * (double) i / rate;
+            x[0][i] = (float) (0.5 * std::sin (phase));
+            x[1][i] = (float) (0.5 * std::sin (phase + 1.0));
+        }
+        return x;
+    }
 }
 
 TEST (HostInterface, HostBypassPlaysTheDryInputDelayedByTheLatencyAndSwitchingBackResumesProcessing)
@@ -280,13 +302,6 @@ TEST (HostInterface, TheHostBypassStepsNoMoreThanTheInputAtEitherEnd)
     }
     ASSERT_GT (starts.size(), 50u);
 
-    auto largestStep = [] (const std::vector<float>& x, size_t from, size_t to) {
-        float largest = 0.0f;
-        for (size_t i = std::max<size_t> (from, 1); i < std::min (to, x.size()); ++i)
-            largest = std::max (largest, std::abs (x[i] - x[i - 1]));
-        return largest;
-    };
-
     for (size_t ch = 0; ch < 2; ++ch)
     {
         const float inputStep = largestStep (input[ch], 0, length);
@@ -294,6 +309,189 @@ TEST (HostInterface, TheHostBypassStepsNoMoreThanTheInputAtEitherEnd)
             for (size_t at : *switches)
                 ASSERT_LE (largestStep (output[ch], at, at + 512), inputStep + 0.01f)
                     << "channel " << ch << ", the " << (switches == &starts ? "start" : "end") << " of a bypass at sample " << at;
+    }
+}
+
+// Crossed band edges silence the output. Whatever the own Bypass's crossfade was doing
+// when they crossed, the host's bypass fades from that silence into the input delayed by
+// the latency, and back into the silence when it ends while the edges are still crossed.
+TEST (HostInterface, TheHostBypassFadesIntoAndOutOfTheSilenceOfCrossedEdges)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr size_t latency = 240, ramp = 256;
+    enum class Before { processing, ownBypassOn, ownBypassRampHalfWay, hostBypassEndedWhileCrossed };
+    struct Case { const char* name; Before before; float splitType; };
+    const Case cases[] = {
+        { "processing", Before::processing, 0.0f },
+        { "own Bypass on", Before::ownBypassOn, 0.5f },
+        { "own Bypass ramp frozen half-way", Before::ownBypassRampHalfWay, 1.0f },
+        { "host bypass ended while crossed", Before::hostBypassEndedWhileCrossed, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto host = loadPlugin();
+        ASSERT_TRUE (host->isLoaded());
+        host->prepare (rate, blockSize);
+        host->setParameter (splitTypeParameter, c.splitType);
+
+        const auto input = sine (997.0, rate, 64 * blockSize);
+        auto output = input;
+        size_t played = 0;
+        auto play = [&] (size_t blocks) {
+            host->processRange (output, played, played + blocks * blockSize, blockSize);
+            played += blocks * blockSize;
+        };
+        auto crossEdges = [&] {
+            host->setParameter (detectorLowParameter, 0.9f);
+            host->setParameter (detectorHighParameter, 0.2f);
+        };
+
+        play (16);
+        switch (c.before)
+        {
+            case Before::processing: break;
+            case Before::ownBypassOn: host->setParameter (bypassParameter, 1.0f); play (8); break;
+            case Before::ownBypassRampHalfWay: host->setParameter (bypassParameter, 1.0f); play (2); break;
+            case Before::hostBypassEndedWhileCrossed:
+                host->dispatch (effSetBypass, 0, 1);
+                play (8);
+                crossEdges();
+                play (2);
+                host->dispatch (effSetBypass, 0, 0);
+                break;
+        }
+        crossEdges();
+        play (8);
+        const size_t start = played;
+        ASSERT_EQ (host->dispatch (effSetBypass, 0, 1), 1);
+        play (8);
+        const size_t end = played;
+        host->dispatch (effSetBypass, 0, 0);
+        play (8);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            SCOPED_TRACE (testing::Message() << "channel " << ch);
+            const float inputStep = largestStep (input[ch], 0, input[ch].size());
+            EXPECT_LE (largestStep (output[ch], start - 1, start + ramp), inputStep + 0.01f) << "the start of the bypass jumps";
+            EXPECT_LE (largestStep (output[ch], end - 1, end + ramp), inputStep + 0.01f) << "the end of the bypass jumps";
+
+            // The first sample of each stretch that strays from what it should be, if any.
+            auto expectStretch = [&] (const char* what, size_t from, size_t to, float tolerance, auto expected) {
+                for (size_t i = from; i < to; ++i)
+                    if (! (std::abs (output[ch][i] - expected (i)) <= tolerance))
+                    {
+                        ADD_FAILURE() << what << ", sample " << i - from << ": " << output[ch][i] << " where " << expected (i) << " is due";
+                        return;
+                    }
+            };
+            auto delayed = [&] (size_t i) { return input[ch][i - latency]; };
+            auto silence = [] (size_t) { return 0.0f; };
+            auto fadeWeight = [] (size_t i, size_t from) { return (float) (i - from + 1) / (float) ramp; };
+
+            expectStretch ("crossed edges before the bypass", start - ramp, start, 0.0f, silence);
+            expectStretch ("the fade into the bypass", start, start + ramp, 1.0e-6f,
+                           [&] (size_t i) { return delayed (i) * fadeWeight (i, start); });
+            expectStretch ("bypassed", start + ramp, end, 0.0f, delayed);
+            expectStretch ("the fade out of the bypass", end, end + ramp, 1.0e-6f,
+                           [&] (size_t i) { return delayed (i) * (1.0f - fadeWeight (i, end)); });
+            expectStretch ("crossed edges after the bypass", end + ramp, played, 0.0f, silence);
+        }
+    }
+}
+
+// While the host's bypass holds, the own Bypass goes on following its value: the end of
+// the host's bypass fades into what a twin without it plays at that moment, and then
+// plays the same.
+TEST (HostInterface, TheEndOfTheHostBypassFadesIntoWhatTheOwnBypassPlaysThen)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 64, listenerSoloParameter = 7;
+    constexpr size_t latency = 240, ramp = 256, hostStart = 16, hostEnd = 32, blocks = 48;
+    struct Case { const char* name; float ownBefore, ownAfter; size_t ownSwitch; };
+    const Case cases[] = {
+        { "own Bypass turned on meanwhile", 0.0f, 1.0f, hostStart + 4 },
+        { "own Bypass turned off meanwhile", 1.0f, 0.0f, hostStart + 4 },
+        { "own Bypass ramp half-way at the end", 0.0f, 1.0f, hostEnd - 2 },
+    };
+    const auto input = sine (997.0, rate, blocks * blockSize);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto host = loadPlugin(), twin = loadPlugin();
+        ASSERT_TRUE (host->isLoaded() && twin->isLoaded());
+        auto output = input, twinOutput = input;
+        for (auto* plugin : { host.get(), twin.get() })
+        {
+            plugin->prepare (rate, blockSize);
+            // The solo makes the processed output far from the dry input, so every weight shows.
+            plugin->setParameter (listenerSoloParameter, 1.0f);
+            plugin->setParameter (bypassParameter, c.ownBefore);
+        }
+        for (size_t b = 0; b < blocks; ++b)
+        {
+            if (b == hostStart || b == hostEnd)
+                host->dispatch (effSetBypass, 0, b == hostStart ? 1 : 0);
+            if (b == c.ownSwitch)
+                for (auto* plugin : { host.get(), twin.get() })
+                    plugin->setParameter (bypassParameter, c.ownAfter);
+            host->processRange (output, b * blockSize, (b + 1) * blockSize, blockSize);
+            twin->processRange (twinOutput, b * blockSize, (b + 1) * blockSize, blockSize);
+        }
+
+        const size_t end = hostEnd * blockSize;
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            for (size_t k = 0; k < ramp; ++k)
+            {
+                const float dry = input[ch][end + k - latency], w = (float) (k + 1) / (float) ramp;
+                ASSERT_NEAR (output[ch][end + k], dry + (twinOutput[ch][end + k] - dry) * w, 1.0e-6f)
+                    << "channel " << ch << ", sample " << k << " of the fade";
+            }
+            for (size_t i = end + ramp; i < output[ch].size(); ++i)
+                ASSERT_EQ (output[ch][i], twinOutput[ch][i]) << "channel " << ch << ", sample " << i;
+        }
+    }
+}
+
+// A host that stops and starts again with its bypass on hears exactly the input delayed by
+// the latency from the first sample: after a prepare there is nothing to fade from.
+TEST (HostInterface, TheHostBypassPlaysTheDelayedInputAtOnceAfterEveryPrepare)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr size_t latency = 240;
+    constexpr int listenerSoloParameter = 7;
+    const auto input = sine (997.0, rate, 16 * blockSize);
+
+    // What was played before the stop: processed audio, or the start of the host's own fade.
+    for (const bool stoppedInFade : { false, true })
+    {
+        SCOPED_TRACE (stoppedInFade ? "stopped in the fade into the bypass" : "stopped while processing");
+        auto host = loadPlugin();
+        ASSERT_TRUE (host->isLoaded());
+        // The solo makes what was played far from the dry input, so any fade shows.
+        host->setParameter (listenerSoloParameter, 1.0f);
+        host->prepare (rate, blockSize);
+        auto before = input;
+        host->process (before, blockSize);
+        if (stoppedInFade)
+        {
+            host->dispatch (effSetBypass, 0, 1);
+            host->processRange (before, 0, blockSize, blockSize);
+        }
+
+        host->prepare (rate, blockSize);
+        host->dispatch (effSetBypass, 0, 1);
+        auto output = input;
+        host->process (output, blockSize);
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < output[ch].size(); ++i)
+                ASSERT_EQ (output[ch][i], i >= latency ? input[ch][i - latency] : 0.0f) << "channel " << ch << ", sample " << i;
     }
 }
 
