@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/TQNumberText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -14,8 +16,10 @@
 // JUCE keeps its setValue private, and its classes keep a value of their own that their
 // non-virtual get, operator float and operator bool read. So these are not JUCE's classes
 // but ranged parameters that hold the value themselves, and nothing can read a stale copy.
-// A JUCE parameter of the same kind, private and never set, formats and parses the texts,
-// so that hosts see exactly JUCE's texts, steps and defaults.
+// A JUCE parameter of the same kind, private and never set, formats the texts, so that
+// hosts see exactly JUCE's texts, steps and defaults. A text is read as JUCE reads it, but
+// with a number reader that takes any exponent, and a text that names no value (a NaN)
+// changes nothing: it reads as the value held, which JUCE's wrapper then leaves alone.
 template <typename JuceParameter>
 class JuceFormattedParameter : public juce::RangedAudioParameter
 {
@@ -40,7 +44,6 @@ private:
     bool isDiscrete() const override                                  { return format().isDiscrete(); }
     bool isBoolean() const override                                   { return format().isBoolean(); }
     juce::String getText (float value, int maximumLength) const override { return format().getText (value, maximumLength); }
-    float getValueForText (const juce::String& text) const override    { return format().getValueForText (text); }
 
     const JuceParameter formatter;
 };
@@ -62,6 +65,16 @@ public:
 
 private:
     float getValue() const override { return convertTo0to1 (get()); }
+
+    // Clamped while still a double: a double beyond the float's range has no float value.
+    float getValueForText (const juce::String& text) const override
+    {
+        const auto number = TQKIT::readNumberText (text);
+        if (std::isnan (number))
+            return getValue();
+        const auto& range = getNormalisableRange();
+        return convertTo0to1 ((float) juce::jlimit ((double) range.start, (double) range.end, number));
+    }
 
     void setValue (float newValue) override
     {
@@ -88,6 +101,25 @@ public:
 
 private:
     float getValue() const override { return heldValue.load(); }
+
+    // JUCE's words, then a number, on when its whole part is not zero, as JUCE's reading of
+    // the text's integer gives for every text without an exponent.
+    float getValueForText (const juce::String& text) const override
+    {
+        static const juce::StringArray onWords { TRANS ("on"), TRANS ("yes"), TRANS ("true") };
+        static const juce::StringArray offWords { TRANS ("off"), TRANS ("no"), TRANS ("false") };
+
+        const auto lowercase = text.toLowerCase();
+        if (onWords.contains (lowercase))
+            return 1.0f;
+        if (offWords.contains (lowercase))
+            return 0.0f;
+
+        const auto number = TQKIT::readNumberText (text);
+        if (std::isnan (number))
+            return getValue();
+        return std::abs (number) >= 1.0 ? 1.0f : 0.0f;
+    }
 
     void setValue (float newValue) override
     {

@@ -4,6 +4,7 @@
 #include "toolkit/TQAssetManager.h"
 #include "toolkit/TQButton.h"
 #include "toolkit/TQList.h"
+#include "toolkit/TQNumberText.h"
 
 #include <cmath>
 
@@ -98,9 +99,10 @@ public:
         if (file == nullptr)
             return scale;
 
-        const auto percent = (float) file->getValue ("Zoom", "100").getDoubleValue();
-        if (percent >= 20.0f && percent <= 300.0f)
-            return percent * 0.01f;
+        // The file may have been edited by hand: any text, any exponent.
+        const auto percent = TQKIT::readNumberText (file->getValue ("Zoom", "100"));
+        if (percent >= 20.0 && percent <= 300.0)
+            return (float) percent * 0.01f;
         return scale;
     }
 

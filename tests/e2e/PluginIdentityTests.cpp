@@ -2,7 +2,9 @@
 
 #include "tests/host/VstHost.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -172,6 +174,65 @@ TEST (PluginIdentity, TextThatIsNotUtf8LeavesEveryParameterAsItWas)
             host.setParameter (v.index, 0.6f);
             EXPECT_EQ (host.dispatch (effString2Parameter, v.index, 0, const_cast<char*> (v.text)), 1);
             EXPECT_NEAR (host.getParameter (v.index), v.held, 1.0e-6f) << v.text << " into parameter " << v.index;
+        }
+    }
+}
+
+// A number in the host's text is read as its value, clamped to the parameter's range,
+// whatever the length of its exponent or digits; a NaN names no value and changes nothing.
+// Booleans are on when the number's whole part is not zero.
+TEST (PluginIdentity, NumbersInTextAreReadAsTheirValues)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double refused = std::numeric_limits<double>::quiet_NaN();
+    const std::string tinyDigits = "0." + std::string (49, '0') + "75e50";
+    struct Case { std::string text; double value; };
+    const Case cases[] = {
+        { "1e99999999999", inf },
+        { "-1e99999999999", -inf },
+        { "1e-4294967295", 0.0 },
+        { "0.5e2147483648", inf },
+        { "-0.5e2147483648", -inf },
+        { "0.5e-2147483649", 0.0 },
+        { "0.25e4294967296", inf },
+        { "4294967296", 4294967296.0 },
+        { "1e-3", 0.001 },
+        { "25e-00000000000000000000000000001", 2.5 },
+        { "7e+00000000000000000000000000000000000001 ms", 70.0 },
+        { "0e400", 0.0 },
+        { tinyDigits, 7.5 },
+        { "12" + std::string (400, '0') + "e-401", 1.2 },
+        { "inf", inf },
+        { "-INF", -inf },
+        { "nan", refused },
+        { "-NaN", refused },
+        { "-0", 0.0 },
+        { "-0e99999999999", 0.0 },
+        { " -12.0 dB", -12.0 },
+        { "0.25", 0.25 },
+        { "5.0 ms", 5.0 },
+    };
+
+    VstHost host (pluginUnderTest());
+    ASSERT_TRUE (host.isLoaded()) << host.loadError();
+    const int count = host.getEffect()->numParams;
+    ASSERT_EQ (count, 13);
+
+    for (int index = 0; index < count; ++index)
+    {
+        const bool isBool = index >= 11;
+        const float bottom = index == 9 || index == 10 ? 1.0f : 0.0f;
+        const float top = index == 9 ? 100.0f : index == 10 ? 250.0f : 1.0f;
+        for (const auto& c : cases)
+        {
+            host.setParameter (index, 0.3f);
+            EXPECT_EQ (host.dispatch (effString2Parameter, index, 0, const_cast<char*> (c.text.c_str())), 1);
+
+            float expected = 0.3f;
+            if (! std::isnan (c.value))
+                expected = isBool ? (std::abs (c.value) >= 1.0 ? 1.0f : 0.0f)
+                                  : ((float) std::clamp (c.value, (double) bottom, (double) top) - bottom) / (top - bottom);
+            EXPECT_NEAR (host.getParameter (index), expected, 1.0e-6f) << "\"" << c.text << "\" into parameter " << index;
         }
     }
 }

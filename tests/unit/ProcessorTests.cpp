@@ -76,7 +76,9 @@ TEST (Processor, ParametersShowAndReadTextsAsJucesOwnKinds)
 {
     SorvelaAudioProcessor processor;
     const float values[] = { 0.0f, 0.05f, 0.25f, 0.4999f, 0.5f, 0.75f, 1.0f };
-    const char* texts[] = { "0", "1", "0.5", "42", "-3", "on", "Off", "yes", "TRUE", "no", "2.5 ms", "", "abc", "1e3" };
+    const char* texts[] = { "0", "1", "0.5", "42", "-3", "on", "Off", "yes", "TRUE", "no", "2.5 ms", "", "abc", "1e3",
+                            "ON", "False", "NO", "-12.0 dB", "5.0 ms", " 0.25", "\t-0.75", "+1", ".5", "5.", "0.7",
+                            "-0.5", "1.5", "0,5", "1.5e", "-1e30", "1e30", "12.5 ms", "on ", "1 ", "x1" };
 
     for (const auto& spec : kParameterSpecs)
     {

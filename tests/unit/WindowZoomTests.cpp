@@ -114,6 +114,10 @@ TEST_F (WindowZoom, InitAppliesTheStoredZoomWhenItIsFrom20To300Percent)
         { "abc",   1.0f, 1.0f,  1 },
         { "",      1.0f, 1.0f,  1 },
         { "-150",  1.0f, 1.0f,  1 },
+        { "1.5e2", 1.0f, 1.5f,  3 },
+        // Exponents past an int's digits: far out of range, whatever JUCE's int makes of them.
+        { "1.5e4294967298", 1.0f, 1.0f, 1 },
+        { "15e99999999999", 1.0f, 1.0f, 1 },
         // Another window of the process already shows 150 %.
         { "100",   1.5f, 1.0f,  1 },
         { "abc",   1.5f, 1.5f,  3 },
