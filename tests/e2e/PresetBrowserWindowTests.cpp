@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstring>
+#include <grp.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -621,6 +622,46 @@ TEST_F (PresetBrowserThroughTheHost, SaveAsNeverReplacesAPresetThatArrivedUnseen
     EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (late) != bytesOf (seed); }));
     expectValues (presetValues (late), current, "the file after Overwrite");
     EXPECT_EQ (bytesOf (lead), arrived);
+}
+
+// A preset shared in a group, loaded, changed and saved from the window of a host run as
+// root (under sudo with the user's home, say): the file keeps its owner, group and mode.
+TEST_F (PresetBrowserThroughTheHost, SaveFromTheWindowKeepsThePresetsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user; the tests run as root in CI";
+
+    // Save, left in the header row; Save in the save-as box.
+    constexpr std::pair<int, int> saveButton { viewX + 23 + 26, viewY + 20 + 12 };
+    constexpr std::pair<int, int> saveInTheBox { viewX + 13 + 72 + 144 + 28, viewY + 13 + 109 + 12 };
+    const auto* users = ::getgrnam ("users");
+    const gid_t sharedGroup = users != nullptr ? users->gr_gid : 100;
+
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (openBrowserOncePainted (editor));
+
+    // The preset is saved from the window under the name the box opens with, which makes
+    // it current, and is then shared as the user would share it.
+    click (editor, saveAsButton);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; }));
+    click (editor, saveInTheBox);
+    ASSERT_TRUE (editor.runUntil ([&] { return sortedChildren (userPresets()).size() == 1; }));
+    const auto file = sortedChildren (userPresets()).front();
+    ASSERT_EQ (::chown (file.c_str(), 65534, sharedGroup), 0);
+    ASSERT_EQ (::chmod (file.c_str(), 0664), 0);
+
+    host.setParameter (4, 0.6f);
+    const auto changed = parameters();
+    const auto before = presetValues (file);
+    click (editor, saveButton);
+    ASSERT_TRUE (editor.runUntil ([&] { return presetValues (file) != before; })) << "Save wrote the file";
+    expectValues (presetValues (file), changed, "the saved file");
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (file.c_str(), &info), 0);
+    EXPECT_EQ (info.st_uid, 65534u) << "the owner is kept";
+    EXPECT_EQ (info.st_gid, sharedGroup) << "the group is kept";
+    EXPECT_EQ (info.st_mode & 07777, 0664u) << "the mode is kept";
 }
 
 // The window stays live while a file dialogue is open, and while the browser asks about
