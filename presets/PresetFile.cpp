@@ -232,9 +232,23 @@ namespace
         return ::lstat (to, &existing) != 0 && errno == ENOENT && ::rename (from, to) == 0;
     }
 
-    // Written whole, with its mode set, flushed to the disk and closed before it is renamed
-    // into place: after a power cut the name holds the old file or the new, never a part.
-    bool writeToDisk (const juce::File& file, const juce::MemoryBlock& content, std::optional<mode_t> mode)
+    // The replacement belongs to whoever owned the old file, as far as this process may say
+    // so: root keeps both, anyone else may give a file of theirs to a group they are in.
+    // What cannot be kept stays the saver's, as with a copy, and fails nothing.
+    void keepOwnerAndGroup (int fd, const struct stat& previous)
+    {
+        struct stat written {};
+        if (::fstat (fd, &written) != 0 || (written.st_uid == previous.st_uid && written.st_gid == previous.st_gid))
+            return;
+
+        if (::fchown (fd, previous.st_uid, previous.st_gid) != 0 && written.st_gid != previous.st_gid)
+            juce::ignoreUnused (::fchown (fd, (uid_t) -1, previous.st_gid));
+    }
+
+    // Written whole, with the old file's owner and mode, flushed to the disk and closed
+    // before it is renamed into place: after a power cut the name holds the old file or
+    // the new, never a part.
+    bool writeToDisk (const juce::File& file, const juce::MemoryBlock& content, const struct stat* previous)
     {
         const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
@@ -255,7 +269,11 @@ namespace
                 total += (size_t) got;
         }
 
-        written = written && (! mode || ::fchmod (fd, *mode) == 0) && ::fsync (fd) == 0;
+        // The owner first: a change of owner may clear the set-id bits of the mode.
+        if (written && previous != nullptr)
+            keepOwnerAndGroup (fd, *previous);
+
+        written = written && (previous == nullptr || ::fchmod (fd, previous->st_mode & 07777) == 0) && ::fsync (fd) == 0;
         return ::close (fd) == 0 && written;
     }
 
@@ -317,18 +335,22 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
     juce::TemporaryFile temporaryFile (destination, temporary);
     const auto from = temporaryFile.getFile().getFullPathName();
 
-    // The replacement keeps the permissions the user gave the old file.
-    if (! writeToDisk (temporaryFile.getFile(), content, replacing ? std::optional<mode_t> (existing.st_mode & 07777) : std::nullopt))
+    // The replacement keeps the owner, group and permissions the old file had.
+    if (! writeToDisk (temporaryFile.getFile(), content, replacing ? &existing : nullptr))
         return false;
 
-    // Asked again just before the rename: the write took a while.
-    if (! onlyARegularFileThere())
+    // Asked again just before the rename, as the write took a while: only the file first
+    // checked is replaced, never one that took its name meanwhile (a text file moved there,
+    // another program's save). Where it went, the name is taken only while still free.
+    struct stat now {};
+    const bool gone = ::lstat (to.toRawUTF8(), &now) != 0 && errno == ENOENT;
+    if (replacing && ! gone && (now.st_dev != existing.st_dev || now.st_ino != existing.st_ino))
         return false;
 
     // Renamed, never deleted first, so a failure leaves the old file whole. Whether a file
     // of that name exists is asked once more by the rename itself, which is atomic.
-    const bool renamed = replacing ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
-                                   : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
+    const bool renamed = replacing && ! gone ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
+                                             : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
     if (renamed)
         syncFolder (destination.getParentDirectory());
 

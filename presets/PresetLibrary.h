@@ -99,7 +99,9 @@ public:
     // Writes beside the target and renames over it, so a failed write keeps the old file.
     // A link is written through to the file it names; only a regular file is replaced,
     // never a FIFO, a device, a socket or a folder. A file the user may not write is not
-    // replaced, nor, without `mayReplace`, any existing file.
+    // replaced, nor, without `mayReplace`, any existing file, nor one that took the
+    // name during the write. The replacement keeps the old file's mode, and its owner
+    // and group as far as the process may set them.
     static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace = true);
 
     juce::File getFactoryFolder() const     { return paths.sharedDataFolder.getChildFile (factoryFolderName); }

@@ -144,28 +144,21 @@ void PresetManagerController::exportPreset()
         return;
     }
 
-    auto content = provider->getStateData();
-    if (content == nullptr)
-        return;
-
-    library->prependPresetFileHeader (*content);
-
     fileDialogueOpen = true;
     juce::WeakReference<PresetManagerController> self (this);
-    std::shared_ptr<juce::MemoryBlock> fileContent (std::move (content));
 
-    showFileDialogue ("Export Preset", true, [self, fileContent] (const juce::File& file)
+    showFileDialogue ("Export Preset", true, [self] (const juce::File& file)
     {
         if (self == nullptr)
             return;
 
         self->fileDialogueOpen = false;
         if (file != juce::File())
-            self->exportChosen (file, fileContent);
+            self->exportChosen (file);
     });
 }
 
-void PresetManagerController::exportChosen (const juce::File& chosen, std::shared_ptr<const juce::MemoryBlock> presetFileContent)
+void PresetManagerController::exportChosen (const juce::File& chosen)
 {
     // Every dialogue asks before replacing the file whose name it returns (JUCE's own
     // and zenity through the overwrite warning, kdialog always), never about a name
@@ -174,15 +167,15 @@ void PresetManagerController::exportChosen (const juce::File& chosen, std::share
     if (target != chosen && target.exists())
     {
         juce::WeakReference<PresetManagerController> self (this);
-        view.askToReplace (target, [self, target, presetFileContent] (bool replace)
+        view.askToReplace (target, [self, target] (bool replace)
         {
             if (self != nullptr && replace)
-                self->exportTo (target, *presetFileContent);
+                self->exportTo (target);
         });
         return;
     }
 
-    exportTo (target, *presetFileContent);
+    exportTo (target);
 }
 
 juce::File PresetManagerController::exportTarget (const juce::File& chosen) const
@@ -196,10 +189,20 @@ juce::File PresetManagerController::exportTarget (const juce::File& chosen) cons
     return chosen.getSiblingFile (chosen.getFileName() + suffix);
 }
 
-bool PresetManagerController::exportTo (const juce::File& file, const juce::MemoryBlock& presetFileContent)
+bool PresetManagerController::exportTo (const juce::File& file)
 {
-    // Written beside the old file and renamed over it, so a failed export keeps it.
-    const bool written = PresetLibrary::replaceFileContent (file, presetFileContent);
+    // The state is taken at the answer, not at the click: the window, the host's
+    // automation and its state loads go on while a dialogue or a question is open.
+    auto content = provider->getStateData();
+    bool written = false;
+
+    if (content != nullptr)
+    {
+        library->prependPresetFileHeader (*content);
+        // Written beside the old file and renamed over it, so a failed export keeps it.
+        written = PresetLibrary::replaceFileContent (file, *content);
+    }
+
     view.showOutcome (written, "Not exported");
     return written;
 }

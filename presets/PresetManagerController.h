@@ -48,9 +48,9 @@ public:
     void refreshView();
 
     // What an import does with the file its dialogue chose, and how an export writes
-    // its file.
+    // the plug-in's present state to its file.
     void importFile (const juce::File& file);
-    bool exportTo (const juce::File& file, const juce::MemoryBlock& presetFileContent);
+    bool exportTo (const juce::File& file);
 
     bool isFileDialogueOpen() const noexcept override { return fileDialogueOpen; }
     void bringFileDialogueToFront() override;
@@ -64,7 +64,7 @@ public:
 
 private:
     void applyImportedState (const juce::MemoryBlock& body, const juce::String& name);
-    void exportChosen (const juce::File& chosen, std::shared_ptr<const juce::MemoryBlock> presetFileContent);
+    void exportChosen (const juce::File& chosen);
     // The file an export writes for the name its dialogue returned: the extension is
     // added unless the name already ends with it.
     juce::File exportTarget (const juce::File& chosen) const;

@@ -277,8 +277,13 @@ bool PresetManagerView::saveAsConfirmed (int category, juce::String name, juce::
     if (data == nullptr)
         return false;
 
-    // The save puts the header in front of the block it is given; the box keeps the
-    // state as it was, for another try after a failure.
+    // The box stays open while the host automates or loads a state: the state saved is
+    // the one at the answer, and the box keeps that one from now on.
+    if (auto now = delegate->getStateData())
+        *data = std::move (*now);
+
+    // The save puts the header in front of the block it is given; the box's own block
+    // stays a bare state.
     juce::MemoryBlock content (*data);
     // Only Overwrite may replace a file; Save writes a name that is still free when it
     // is written, whatever arrived since the box last looked.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstring>
+#include <grp.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -621,4 +622,114 @@ TEST_F (PresetBrowserThroughTheHost, SaveAsNeverReplacesAPresetThatArrivedUnseen
     EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (late) != bytesOf (seed); }));
     expectValues (presetValues (late), current, "the file after Overwrite");
     EXPECT_EQ (bytesOf (lead), arrived);
+}
+
+// A preset shared in a group, loaded, changed and saved from the window of a host run as
+// root (under sudo with the user's home, say): the file keeps its owner, group and mode.
+TEST_F (PresetBrowserThroughTheHost, SaveFromTheWindowKeepsThePresetsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user; the tests run as root in CI";
+
+    // Save, left in the header row; Save in the save-as box.
+    constexpr std::pair<int, int> saveButton { viewX + 23 + 26, viewY + 20 + 12 };
+    constexpr std::pair<int, int> saveInTheBox { viewX + 13 + 72 + 144 + 28, viewY + 13 + 109 + 12 };
+    const auto* users = ::getgrnam ("users");
+    const gid_t sharedGroup = users != nullptr ? users->gr_gid : 100;
+
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (openBrowserOncePainted (editor));
+
+    // The preset is saved from the window under the name the box opens with, which makes
+    // it current, and is then shared as the user would share it.
+    click (editor, saveAsButton);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; }));
+    click (editor, saveInTheBox);
+    ASSERT_TRUE (editor.runUntil ([&] { return sortedChildren (userPresets()).size() == 1; }));
+    const auto file = sortedChildren (userPresets()).front();
+    ASSERT_EQ (::chown (file.c_str(), 65534, sharedGroup), 0);
+    ASSERT_EQ (::chmod (file.c_str(), 0664), 0);
+
+    host.setParameter (4, 0.6f);
+    const auto changed = parameters();
+    const auto before = presetValues (file);
+    click (editor, saveButton);
+    ASSERT_TRUE (editor.runUntil ([&] { return presetValues (file) != before; })) << "Save wrote the file";
+    expectValues (presetValues (file), changed, "the saved file");
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (file.c_str(), &info), 0);
+    EXPECT_EQ (info.st_uid, 65534u) << "the owner is kept";
+    EXPECT_EQ (info.st_gid, sharedGroup) << "the group is kept";
+    EXPECT_EQ (info.st_mode & 07777, 0664u) << "the mode is kept";
+}
+
+// The window stays live while a file dialogue is open, and while the browser asks about
+// replacing a file: the host loads a state, automates a parameter. A file written after
+// an answer holds the settings as they were at that answer.
+TEST_F (PresetBrowserThroughTheHost, ExportAndSaveAsWriteTheSettingsAtTheAnswer)
+{
+    const auto go = fs::path (home.home) / "dialogue.go";
+    const auto answer = fs::path (home.home) / "dialogue.answer";
+    test_support::ScopedFileDialoguePrograms programs (home.home);
+    // Answers only once the test has changed the state behind it.
+    programs.useStandIn ("zenity", "while [ ! -e '" + go.string() + "' ]; do sleep 0.02; done\n"
+                                   "rm -f '" + go.string() + "'\ncat '" + answer.string() + "'\n");
+
+    constexpr std::pair<int, int> exportButton { viewX + 23 + 325 - 34, viewY + 20 + 12 };
+    constexpr std::pair<int, int> confirmReplace { confirmDelete.first - 4, confirmDelete.second };
+    const auto answerWhenTold = [&] (const fs::path& path) { std::ofstream (answer) << path.string() << "\n"; };
+    const auto tell = [&] { std::ofstream (go) << "\n"; };
+
+    e2e::EditorWindow editor (x, host);
+    host.setParameter (0, 0.9f);
+    const auto loadedLater = host.getChunk();
+    host.setParameter (0, 0.3f);
+    host.setParameter (4, 0.25f);
+    ASSERT_TRUE (openBrowserOncePainted (editor));
+
+    const auto file = fs::path (home.home) / "answered.sorvelapreset";
+    answerWhenTold (fs::path (home.home) / "answered");
+    click (editor, exportButton);
+    editor.run (300);
+    host.setChunk (loadedLater);
+    host.setParameter (4, 0.6f);
+    const auto atTheAnswer = parameters();
+    ASSERT_NEAR (atTheAnswer[0], 0.9f, 1e-6f) << "the host's state was loaded";
+    tell();
+    ASSERT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (file); })) << "the export was written";
+    expectValues (presetValues (file), atTheAnswer, "the file exported after a state load and automation");
+
+    // The same bare name again: the browser asks about the file, and the host automates
+    // while the question is up.
+    tell();
+    editor.run (200);
+    const auto beforeQuestion = editor.grab();
+    click (editor, exportButton);
+    ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (beforeQuestion, 200, 50, 240, 110) > 5000; }))
+        << "the question shows";
+    host.setParameter (4, 0.8f);
+    const auto atOverwrite = parameters();
+    const auto before = presetValues (file);
+    click (editor, confirmReplace);
+    ASSERT_TRUE (editor.runUntil ([&] { return presetValues (file) != before; })) << "Overwrite replaced the file";
+    expectValues (presetValues (file), atOverwrite, "the file replaced after automation during the question");
+
+    // Keys typed through the X server into the sanitized plug-in are lost now and then.
+    if (SORVELA_HAS_ADDRESS_SANITIZER)
+        return;
+
+    // The save-as box stands open while the host loads a state and automates.
+    const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
+    host.setParameter (0, 0.3f);
+    click (editor, saveAsButton);
+    ASSERT_TRUE (editor.runUntil (boxShows));
+    editor.type ("named later");
+    host.setChunk (loadedLater);
+    host.setParameter (4, 0.45f);
+    const auto atSave = parameters();
+    editor.pressKey (XK_Return);
+    const auto saved = userPresets() / "named later.sorvelapreset";
+    ASSERT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (saved); })) << "Save As wrote the file";
+    expectValues (presetValues (saved), atSave, "the file saved after a state load and automation");
 }

@@ -314,12 +314,13 @@ TEST_F (PresetBrowser, AFailedSaveKeepsTheBoxOpenWithItsStateForAnotherTry)
     ASSERT_NE (box.pendingData, nullptr);
     EXPECT_EQ (box.pendingData->getSize(), (size_t) PluginState::presetBodySize) << "the state is kept as it was";
 
+    // The host automates while the box stays open: the next try saves the state at its answer.
     ASSERT_TRUE (userPresetsFolder().deleteFile());
     setParameter (marker, 0.9f);
     click (box.saveButton);
     EXPECT_EQ (box.getParentComponent(), nullptr);
-    EXPECT_FLOAT_EQ (valueInFile (userPresetsFolder().getChildFile ("Kept.sorvelapreset")), 0.3f)
-        << "the state taken when the box opened";
+    EXPECT_FLOAT_EQ (valueInFile (userPresetsFolder().getChildFile ("Kept.sorvelapreset")), 0.9f)
+        << "the state at the answer";
     EXPECT_EQ (library().current.name, "Kept");
 }
 
@@ -766,12 +767,18 @@ TEST_F (PresetBrowser, ExportWritesAPresetFileThatLoadsBackAndAFailedOneKeepsThe
     openBrowser();
     click (view().presetBar);
     setParameter (marker, 0.35f);
+    juce::MemoryBlock hostState;
+    processor->getStateInformation (hostState);
+    setParameter (marker, 0.5f);
 
     click (view().panel.exportButton);
     ASSERT_EQ (dialogue.requests.size(), 1u);
     EXPECT_EQ (dialogue.requests.front().title, "Export Preset");
     EXPECT_TRUE (dialogue.requests.front().forSaving);
-    setParameter (marker, 0.5f);  // what is exported is the state when Export was clicked
+    // The window stays live while the dialogue is open: what is exported is the state at
+    // the answer, here one the host loaded meanwhile.
+    processor->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    ASSERT_FLOAT_EQ (parameter (marker), 0.35f);
     dialogue.answer (userPresetsFolder().getChildFile ("Shared"));
     EXPECT_TRUE (view().isOpen());
 
@@ -784,6 +791,7 @@ TEST_F (PresetBrowser, ExportWritesAPresetFileThatLoadsBackAndAFailedOneKeepsThe
 
     controller->presetChanged ("r");
     ASSERT_EQ (rowNames (view().presetList), juce::StringArray ({ "Shared" }));
+    setParameter (marker, 0.5f);
     click (rowCentre (view().presetList, 0));
     EXPECT_FLOAT_EQ (parameter (marker), 0.35f);
 

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <vector>
 
 
@@ -275,13 +277,16 @@ namespace
 
     enum class Outcome { held, failed, unreachable };
 
-    Outcome runUnprivileged (const juce::File& folder, const std::function<bool()>& check)
+    // The files below the folder become the user's and keep their groups; the user is in
+    // its own group and, where given, in one more.
+    Outcome runUnprivileged (const juce::File& folder, const std::function<bool()>& check,
+                             std::optional<gid_t> alsoInGroup = std::nullopt)
     {
         if (::geteuid() != 0)
             return check() ? Outcome::held : Outcome::failed;
 
         for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-            if (::lchown (entry.getFile().getFullPathName().toRawUTF8(), unprivilegedId, unprivilegedId) != 0)
+            if (::lchown (entry.getFile().getFullPathName().toRawUTF8(), unprivilegedId, (gid_t) -1) != 0)
                 return Outcome::failed;
         if (::chown (folder.getFullPathName().toRawUTF8(), unprivilegedId, unprivilegedId) != 0)
             return Outcome::failed;
@@ -289,8 +294,8 @@ namespace
         const auto child = ::fork();
         if (child == 0)
         {
-            const bool dropped = ::setgroups (0, nullptr) == 0 && ::setgid (unprivilegedId) == 0
-                                 && ::setuid (unprivilegedId) == 0;
+            const bool dropped = ::setgroups (alsoInGroup ? 1 : 0, alsoInGroup ? &*alsoInGroup : nullptr) == 0
+                                 && ::setgid (unprivilegedId) == 0 && ::setuid (unprivilegedId) == 0;
             // A temporary folder below one closed to others cannot be tested this way.
             if (dropped && ::access (folder.getFullPathName().toRawUTF8(), X_OK) != 0)
                 ::_exit (2);
@@ -308,6 +313,148 @@ namespace
         struct stat info {};
         ::lstat (file.getFullPathName().toRawUTF8(), &info);
         return info.st_mode & 07777;
+    }
+
+    struct Ownership
+    {
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool operator== (const Ownership& other) const { return owner == other.owner && group == other.group && mode == other.mode; }
+    };
+
+    std::ostream& operator<< (std::ostream& out, const Ownership& o)
+    {
+        return out << o.owner << ":" << o.group << " " << std::oct << o.mode << std::dec;
+    }
+
+    Ownership ownershipOf (const juce::File& file)
+    {
+        struct stat info {};
+        ::lstat (file.getFullPathName().toRawUTF8(), &info);
+        return { info.st_uid, info.st_gid, info.st_mode & 07777 };
+    }
+
+    bool setOwnership (const juce::File& file, const Ownership& o)
+    {
+        const auto path = file.getFullPathName().toRawUTF8();
+        return ::chown (path, o.owner, o.group) == 0 && ::chmod (path, o.mode) == 0;
+    }
+
+    // A group that neither root nor the unprivileged id is in: "users" where there is one.
+    gid_t sharedGroup()
+    {
+        const auto* users = ::getgrnam ("users");
+        return users != nullptr ? users->gr_gid : 100;
+    }
+
+    // The three ways a preset file is replaced: Save over the loaded preset, Overwrite in
+    // the save-as box, and an export over a file of that name.
+    enum class Write { save, overwriteInSaveAs, exportOver };
+    const char* const writeNames[] = { "Save", "Overwrite in the save-as box", "Export" };
+
+    // Writes the preset file content over the user preset `file` as the given way does.
+    bool writeOver (Write write, const juce::File& file, const juce::MemoryBlock& content)
+    {
+        PresetLibrary library (0x01000000, "sorvelapreset", -1, "Factory Presets", "User Presets", "Sorvela");
+        juce::MemoryBlock body (static_cast<const char*> (content.getData()) + PresetFileHeader::size,
+                                content.getSize() - PresetFileHeader::size);
+
+        switch (write)
+        {
+            case Write::save:
+                return library.selectPresetByPath (file.getFullPathName()) && library.savePresetOver (body, library.current);
+            case Write::overwriteInSaveAs:
+                return library.savePresetFile (body, file.getFileNameWithoutExtension(), library.categories.size() - 1, true);
+            case Write::exportOver:
+                return PresetLibrary::replaceFileContent (file, content);
+        }
+        return false;
+    }
+}
+
+// A save renames a new file over the old one. The new file keeps the old one's owner,
+// group and mode, whoever saves it: a preset shared in a group stays shared after root
+// (a host run under sudo) saved it.
+TEST_F (PresetFileTest, AReplacedFileKeepsItsOwnerGroupAndModeWhenRootSavesIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user; the tests run as root in CI";
+
+    const auto file = userPresetsFolder().getChildFile ("Shared.sorvelapreset");
+    const auto elsewhere = root.getChildFile ("synced");
+    const auto replacement = presetFileContent (0.9f);
+
+    struct Case { Write write; mode_t mode; bool throughLink; };
+    std::vector<Case> cases;
+    for (const auto write : { Write::save, Write::overwriteInSaveAs, Write::exportOver })
+        for (const mode_t mode : { 0664u, 0660u })
+            cases.push_back ({ write, mode, false });
+    cases.push_back ({ Write::save, 0660, true });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (writeNames[(int) c.write]) + ", mode " + juce::String (c.mode == 0664 ? "0664" : "0660")
+                      + (c.throughLink ? ", through a link" : ""));
+        userPresetsFolder().deleteRecursively();
+        elsewhere.deleteRecursively();
+        // The file whose name holds the content: the linked one when there is a link.
+        const auto holder = c.throughLink ? elsewhere.getChildFile ("Shared.sorvelapreset") : file;
+        ASSERT_TRUE (userPresetsFolder().createDirectory());
+        writePreset (holder, 0.1f);
+        if (c.throughLink)
+        {
+            ASSERT_TRUE (holder.createSymbolicLink (file, true));
+        }
+        const Ownership shared { unprivilegedId, sharedGroup(), c.mode };
+        ASSERT_TRUE (setOwnership (holder, shared));
+
+        ASSERT_TRUE (writeOver (c.write, file, replacement));
+
+        juce::MemoryBlock onDisk;
+        holder.loadFileAsData (onDisk);
+        EXPECT_EQ (onDisk, replacement);
+        EXPECT_EQ (ownershipOf (holder), shared);
+        EXPECT_EQ (file.isSymbolicLink(), c.throughLink);
+    }
+}
+
+// Anyone else may give a file of theirs to a group they are in, and nothing else: the
+// group is kept where the saver is in it, and a save is never refused for the group.
+TEST_F (PresetFileTest, AReplacedFileKeepsTheGroupTheSaverIsIn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make the saver a member of another group; the tests run as root in CI";
+
+    const auto folder = root.getChildFile ("shared");
+    const auto file = folder.getChildFile ("Preset.sorvelapreset");
+    const gid_t users = sharedGroup();
+    const gid_t notJoined = users + 4242;
+
+    struct Case { const char* name; gid_t group; mode_t mode; gid_t groupAfter; };
+    const Case cases[] = {
+        { "a group the saver is in", users, 0660, users },
+        { "a group the saver is not in", notJoined, 0664, (gid_t) unprivilegedId },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        writePreset (file, 0.1f);
+        ASSERT_TRUE (setOwnership (file, { 0, c.group, c.mode }));
+        ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
+
+        const auto replacement = presetFileContent (0.9f);
+        const auto outcome = runUnprivileged (folder, [&] { return PresetLibrary::replaceFileContent (file, replacement); }, users);
+        if (outcome == Outcome::unreachable)
+            GTEST_SKIP() << "an unprivileged user cannot reach " << folder.getFullPathName();
+        EXPECT_EQ (outcome, Outcome::held) << "the save went through";
+
+        juce::MemoryBlock onDisk;
+        file.loadFileAsData (onDisk);
+        EXPECT_EQ (onDisk, replacement);
+        EXPECT_EQ (ownershipOf (file), (Ownership { unprivilegedId, c.groupAfter, c.mode }));
     }
 }
 
@@ -433,6 +580,81 @@ TEST_F (PresetFileTest, AWriteReachesTheDiskBeforeItsRenameAndTheRenameAfterIt)
         EXPECT_NE (temporaryWhole, syncs.end()) << "the whole new content was synced before it took the name";
         EXPECT_TRUE (std::any_of (syncs.begin(), syncs.end(), [&] (const Sync& s) { return isHolderFolder (s) && s.holderIsNew; }))
             << "the folder was synced after the rename";
+    }
+}
+
+// The last check before the rename asks whether the name still holds the file first
+// checked. A file that took the name while the new content was synced to the disk is not
+// the one the user chose to replace, and is left as it is.
+TEST_F (PresetFileTest, AFileThatTookTheNameDuringTheWriteIsNeverReplaced)
+{
+    const auto file = userPresetsFolder().getChildFile ("Raced.sorvelapreset");
+    const auto elsewhere = root.getChildFile ("synced");
+    const auto replacement = presetFileContent (0.9f);
+    const juce::String notes ("my notes, not a preset");
+
+    enum class Meanwhile { textFileMovedThere, presetGone, textFileArrived };
+    struct Case { const char* name; Write write; bool throughLink; Meanwhile meanwhile; bool written; };
+    const Case cases[] = {
+        { "a text file moved over the preset", Write::save, false, Meanwhile::textFileMovedThere, false },
+        { "a text file moved over the preset", Write::overwriteInSaveAs, false, Meanwhile::textFileMovedThere, false },
+        { "a text file moved over the preset", Write::exportOver, false, Meanwhile::textFileMovedThere, false },
+        { "a text file moved over the linked preset", Write::save, true, Meanwhile::textFileMovedThere, false },
+        // Nothing is replaced then: the name is taken only while it is free.
+        { "the preset removed", Write::exportOver, false, Meanwhile::presetGone, true },
+        { "a text file arrived at a free name", Write::exportOver, false, Meanwhile::textFileArrived, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (writeNames[(int) c.write]) + ", " + c.name);
+        userPresetsFolder().deleteRecursively();
+        elsewhere.deleteRecursively();
+        const auto holder = c.throughLink ? elsewhere.getChildFile ("Raced.sorvelapreset") : file;
+        ASSERT_TRUE (holder.getParentDirectory().createDirectory());
+        ASSERT_TRUE (userPresetsFolder().createDirectory());
+        if (c.meanwhile != Meanwhile::textFileArrived)
+            writePreset (holder, 0.1f);
+        if (c.throughLink)
+        {
+            ASSERT_TRUE (holder.createSymbolicLink (file, true));
+        }
+
+        bool swapped = false;
+        bool written = false;
+        {
+            const ScopedFsyncListener listening ([&] (int fd)
+            {
+                const auto synced = fileOfDescriptor (fd);
+                if (swapped || synced.getParentDirectory() != holder.getParentDirectory() || synced == holder)
+                    return;
+                swapped = true;
+                const auto moved = holder.getSiblingFile ("notes.txt");
+                if (c.meanwhile == Meanwhile::presetGone)
+                    holder.deleteFile();
+                else if (c.meanwhile == Meanwhile::textFileArrived)
+                    holder.replaceWithText (notes);
+                else if (moved.replaceWithText (notes))
+                    ::rename (moved.getFullPathName().toRawUTF8(), holder.getFullPathName().toRawUTF8());
+            });
+            written = writeOver (c.write, file, replacement);
+        }
+        ASSERT_TRUE (swapped) << "the temporary file was synced";
+
+        EXPECT_EQ (written, c.written) << "the outcome reported";
+        if (c.written)
+        {
+            juce::MemoryBlock onDisk;
+            holder.loadFileAsData (onDisk);
+            EXPECT_EQ (onDisk, replacement);
+        }
+        else
+        {
+            EXPECT_EQ (holder.loadFileAsString(), notes) << "the text file is left as it is";
+        }
+        EXPECT_EQ (file.isSymbolicLink(), c.throughLink);
+        EXPECT_EQ (filesBelow (holder.getParentDirectory()), juce::StringArray ({ "Raced.sorvelapreset" }))
+            << "no temporary left behind";
     }
 }
 
