@@ -218,3 +218,63 @@ TEST_F (OwnFileBrowserThroughTheHost, AHeldReturnNeverAnswersTheQuestionItRaised
     EXPECT_TRUE (closes ("Export Preset"));
     EXPECT_EQ (bytesOf (take).substr (0, 8), "qseTtwbz") << "a preset file replaced it";
 }
+
+// The keypad's Enter is a Return to JUCE but not to its key-state query, so a held one
+// raised "Replace ...?" and then answered it through its repeats. An Escape held on the
+// question, after a click into the name field, dismissed it and then cancelled the whole
+// browser with the typed name. A key's repeats never act on the question its press raised
+// or dismissed; a new press after the release acts as it always did.
+TEST_F (OwnFileBrowserThroughTheHost, HeldKeysNeverActTwiceOnTheReplaceQuestion)
+{
+    XkbSetAutoRepeatRate (x.display, XkbUseCoreKbd, 250, 33);
+    XAutoRepeatOn (x.display);
+    XSync (x.display, False);
+
+    enum class Action { raise, dismissFromTheNameField, dismissFromTheQuestion };
+    struct Case { const char* name; KeySym key; Action action; int holdMilliseconds; };
+    const Case cases[] = {
+        { "the keypad's Enter on the name of an existing file", XK_KP_Enter, Action::raise, 450 },
+        { "Return on the name of an existing file", XK_Return, Action::raise, 450 },
+        { "Escape after a click into the name field", XK_Escape, Action::dismissFromTheNameField, 600 },
+        { "Escape with the question holding the keyboard", XK_Escape, Action::dismissFromTheQuestion, 600 },
+    };
+
+    const auto take = fs::path (home.home) / "take.sorvelapreset";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::ofstream (take) << "old take";
+        ASSERT_TRUE (opens (exportButton, "Export Preset"));
+        editor.type ("take.sorvelapreset");
+
+        if (c.action == Action::raise)
+        {
+            editor.holdKey (c.key, c.holdMilliseconds);
+            editor.run (300);
+            EXPECT_EQ (bytesOf (take), "old take") << "the held key only asked";
+            EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the question is still asked";
+
+            editor.pressKey (c.key);
+        }
+        else
+        {
+            editor.pressKey (XK_Return);
+            if (c.action == Action::dismissFromTheNameField)
+                click (fileNameField);
+            editor.holdKey (c.key, c.holdMilliseconds);
+            editor.run (300);
+            EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the repeats did not cancel the browser";
+            EXPECT_EQ (bytesOf (take), "old take");
+
+            // The typed name is still there: Return asks again and a second Return answers.
+            click (fileNameField);
+            editor.pressKey (XK_Return);
+            editor.run (200);
+            EXPECT_EQ (bytesOf (take), "old take") << "Return asked first";
+            editor.pressKey (XK_Return);
+        }
+
+        EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "a new press answers";
+        EXPECT_TRUE (closes ("Export Preset"));
+    }
+}
