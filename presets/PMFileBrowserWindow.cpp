@@ -56,6 +56,16 @@ Function x11Function (const char* name)
     static juce::DynamicLibrary library ("libX11.so.6");
     return reinterpret_cast<Function> (library.getFunction (name));
 }
+
+// The X window the component is drawn in, and its display, or nothing.
+std::pair<::Display*, ::Window> xWindowOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (peer == nullptr || xWindowSystem == nullptr || xWindowSystem->getDisplay() == nullptr)
+        return {};
+    return { xWindowSystem->getDisplay(), (::Window) peer->getNativeHandle() };
+}
 } // namespace
 
 PMFileBrowserWindow::KeysDown PMFileBrowserWindow::answerKeysDown()
@@ -111,30 +121,76 @@ void PMFileBrowserWindow::reportKeyRepeatsAsPresses()
 
 void PMFileBrowserWindow::stayAbove (const juce::Component& owner)
 {
-    auto* peer = getPeer();
-    auto* ownerPeer = owner.getPeer();
-    auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (peer == nullptr || ownerPeer == nullptr || xWindowSystem == nullptr || xWindowSystem->getDisplay() == nullptr)
+    const auto [display, window] = xWindowOf (*this);
+    const auto ownerWindow = xWindowOf (owner).second;
+    if (display == nullptr || window == 0 || ownerWindow == 0)
         return;
 
     // A window manager keeps a transient window above the window it is transient for, and
     // with it on the screen: the plug-in's own window lies inside the host's.
-    auto* display = xWindowSystem->getDisplay();
     juce::XWindowSystemUtilities::ScopedXLock xLock;
-    if (const auto hostWindow = topLevelWindowOf (display, (::Window) ownerPeer->getNativeHandle()))
-        X11::getInstance()->xChangeProperty (display, (::Window) peer->getNativeHandle(), XA_WM_TRANSIENT_FOR, XA_WINDOW, 32,
-                                             PropModeReplace, reinterpret_cast<const unsigned char*> (&hostWindow), 1);
+    ownerTopLevel = topLevelWindowOf (display, ownerWindow);
+    if (ownerTopLevel != 0)
+        X11::getInstance()->xChangeProperty (display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                                             reinterpret_cast<const unsigned char*> (&ownerTopLevel), 1);
+}
+
+void PMFileBrowserWindow::timerCallback()
+{
+    if (isAnswered() || ownerComponent == nullptr)
+        return stopTimer();
+
+    // Hosts such as Ardour hide the window that holds the plug-in's (by its close button,
+    // or when minimised) and keep the editor; opened again, it may sit in a new window.
+    const auto [display, ownerWindow] = xWindowOf (*ownerComponent);
+    bool ownerShown = false;
+    ::Window topLevel = 0;
+    if (display != nullptr && ownerWindow != 0)
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        XWindowAttributes attributes {};
+        ownerShown = X11::getInstance()->xGetWindowAttributes (display, ownerWindow, &attributes) != 0
+                  && attributes.map_state == IsViewable;
+        if (ownerShown)
+            topLevel = topLevelWindowOf (display, ownerWindow);
+    }
+
+    if (! ownerShown)
+    {
+        if (! hiddenWithOwner)
+            hideWithOwner();
+    }
+    else if (hiddenWithOwner || topLevel != ownerTopLevel)
+        showWithOwner();
+}
+
+void PMFileBrowserWindow::hideWithOwner()
+{
+    // The path list drops down in a window of its own.
+    for (auto* child : browser.getChildren())
+        if (auto* pathBox = dynamic_cast<juce::ComboBox*> (child); pathBox != nullptr && pathBox->isPopupActive())
+            pathBox->hidePopup();
+
+    hiddenWithOwner = true;
+    setVisible (false);
+}
+
+void PMFileBrowserWindow::showWithOwner()
+{
+    hiddenWithOwner = false;
+    stayAbove (*ownerComponent);
+    setVisible (true);
+    bringToFront();
 }
 
 void PMFileBrowserWindow::bringToFront()
 {
-    auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (auto* peer = getPeer(); peer != nullptr && xWindowSystem != nullptr && xWindowSystem->getDisplay() != nullptr)
+    if (const auto [display, window] = xWindowOf (*this); display != nullptr && window != 0)
     {
         // Raised at once (XMapRaised raises a window that is already mapped); JUCE only
         // asks the window manager, and without one nothing would move.
         juce::XWindowSystemUtilities::ScopedXLock xLock;
-        X11::getInstance()->xMapRaised (xWindowSystem->getDisplay(), (::Window) peer->getNativeHandle());
+        X11::getInstance()->xMapRaised (display, window);
     }
 
     toFront (true);

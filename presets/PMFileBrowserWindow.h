@@ -13,7 +13,7 @@
 // message thread. Nothing in this window stays modal: JUCE's own dialogue box is not used,
 // and the path box edits its text without a modal state. Its owner deletes it with the
 // editor, and it answers at most once.
-class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener
+class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener, private juce::Timer
 {
 public:
     // Answered with the chosen file, or a default File when the user cancels.
@@ -21,14 +21,15 @@ public:
 
     // The window stays above the window that holds owner, when one is given.
     PMFileBrowserWindow (const juce::String& title, bool forSaving, const juce::String& pattern,
-                         const juce::Component* owner, Answer whenAnswered)
+                         juce::Component* owner, Answer whenAnswered)
         : juce::DocumentWindow (title, juce::Colours::darkgrey, juce::DocumentWindow::closeButton),
           filter (pattern, "*", {}),
           browser (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                    {}, &filter, nullptr),
           content (browser),
-          answer (std::move (whenAnswered))
+          answer (std::move (whenAnswered)),
+          ownerComponent (owner)
     {
         setBackgroundColour (browser.findColour (juce::AlertWindow::backgroundColourId));
         setUsingNativeTitleBar (true);
@@ -58,10 +59,15 @@ public:
             stayAbove (*owner);
         setVisible (true);
         toFront (true);
+
+        // Hosts hide the plug-in's window without closing the editor: the browser follows it.
+        if (owner != nullptr)
+            startTimer (50);
     }
 
     ~PMFileBrowserWindow() override
     {
+        stopTimer();
         for (auto* taker : keyTakers())
             taker->removeKeyListener (&heldRepeats);
         browser.removeListener (this);
@@ -155,6 +161,16 @@ private:
         {
             if (isCurrentlyModal (false))
                 exitModalState (0);
+        }
+
+        // Escape ends the edit and takes the text field away, leaving the keyboard with no
+        // one: the name field has it back. A click elsewhere ends the edit too, without it.
+        void textEditorEscapeKeyPressed (juce::TextEditor& field) override
+        {
+            const bool byKey = field.hasKeyboardFocus (false);
+            juce::Label::textEditorEscapeKeyPressed (field);
+            if (auto* window = findParentComponentOfClass<PMFileBrowserWindow>(); window != nullptr && byKey)
+                window->giveNameFieldTheKeyboard();
         }
     };
 
@@ -331,6 +347,20 @@ private:
             finish ({});
     }
 
+    void giveNameFieldTheKeyboard()
+    {
+        // The Escape that ended the edit, held, would cancel the browser from there.
+        noteKeysHeldThroughChange();
+        if (auto* field = nameField(); field != nullptr && isShowing())
+            field->grabKeyboardFocus();
+    }
+
+    // Follows the host's window that holds the owner: hidden with it, and back above it,
+    // or above the window the host puts it in next, when it shows again.
+    void timerCallback() override;
+    void hideWithOwner();
+    void showWithOwner();
+
     void okPressed()
     {
         // Return reaches both the name field and the button.
@@ -376,6 +406,9 @@ private:
     bool keyboardGiven = false;
     KeysDown heldThroughChange {};
     HeldRepeatFilter heldRepeats { *this };
+    juce::Component::SafePointer<juce::Component> ownerComponent;
+    unsigned long ownerTopLevel = 0;  // the X window that held the owner when last shown
+    bool hiddenWithOwner = false;
 
     JUCE_DECLARE_NON_COPYABLE (PMFileBrowserWindow)
 };
