@@ -142,10 +142,13 @@ void PMFileBrowserWindow::timerCallback()
 
     // Hosts such as Ardour hide the window that holds the plug-in's (by its close button,
     // or when minimised) and keep the editor; opened again, it may sit in a new window.
+    // An owner off the desktop tells nothing: the browser stays as it is.
     const auto [display, ownerWindow] = xWindowOf (*ownerComponent);
+    if (display == nullptr || ownerWindow == 0)
+        return;
+
     bool ownerShown = false;
     ::Window topLevel = 0;
-    if (display != nullptr && ownerWindow != 0)
     {
         juce::XWindowSystemUtilities::ScopedXLock xLock;
         XWindowAttributes attributes {};
