@@ -47,34 +47,153 @@ bool hasProperty (::Display* display, ::Window window, Atom property)
 
     return client != 0 ? client : topLevel;
 }
+
+// JUCE loads libX11 by name and leaves out the functions below: ours come from the same
+// library.
+template <typename Function>
+Function x11Function (const char* name)
+{
+    static juce::DynamicLibrary library ("libX11.so.6");
+    return reinterpret_cast<Function> (library.getFunction (name));
+}
+
+// The X window the component is drawn in, and its display, or nothing.
+std::pair<::Display*, ::Window> xWindowOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (peer == nullptr || xWindowSystem == nullptr || xWindowSystem->getDisplay() == nullptr)
+        return {};
+    return { xWindowSystem->getDisplay(), (::Window) peer->getNativeHandle() };
+}
 } // namespace
+
+PMFileBrowserWindow::KeysDown PMFileBrowserWindow::answerKeysDown()
+{
+    // JUCE's key state follows the events as they are handled: a repeat still queued when
+    // the key went up finds its key down. It knows one key per meaning, though (not the
+    // keypad's Enter as a Return), and takes the release of a repeat whose press has not
+    // arrived yet for a real one. The server has a held key down through its repeats and
+    // knows every key that means Return or Escape.
+    const auto keypadEnter = (juce::KeyPress::numberPadAdd & ~0xff) | (XK_KP_Enter & 0xff);
+    KeysDown down { juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey)
+                        || juce::KeyPress::isKeyCurrentlyDown (keypadEnter),
+                    juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::escapeKey) };
+
+    auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    static const auto query = x11Function<int (*) (::Display*, char*)> ("XQueryKeymap");
+    if (xWindowSystem == nullptr || xWindowSystem->getDisplay() == nullptr || query == nullptr)
+        return down;
+
+    auto* display = xWindowSystem->getDisplay();
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    char keys[32] = {};
+    query (display, keys);
+
+    for (int code = 8; code < 256; ++code)
+    {
+        if ((static_cast<unsigned char> (keys[code >> 3]) & (1u << (code & 7))) == 0)
+            continue;
+
+        const auto sym = X11::getInstance()->xkbKeycodeToKeysym (display, (::KeyCode) code, 0, 0);
+        if (sym == XK_Return || sym == XK_KP_Enter)
+            down[returnKeys] = true;
+        else if (sym == XK_Escape)
+            down[escapeKeys] = true;
+    }
+    return down;
+}
+
+void PMFileBrowserWindow::reportKeyRepeatsAsPresses()
+{
+    // As GTK and Qt do. Otherwise each repeat comes as a release and a press, and JUCE
+    // takes the release for a real one when the press has not arrived yet: the press
+    // after it would then be taken for a new one.
+    static const auto setDetectable = x11Function<int (*) (::Display*, int, int*)> ("XkbSetDetectableAutoRepeat");
+    if (auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        xWindowSystem != nullptr && xWindowSystem->getDisplay() != nullptr && setDetectable != nullptr)
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        int supported = 0;
+        setDetectable (xWindowSystem->getDisplay(), True, &supported);
+    }
+}
 
 void PMFileBrowserWindow::stayAbove (const juce::Component& owner)
 {
-    auto* peer = getPeer();
-    auto* ownerPeer = owner.getPeer();
-    auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (peer == nullptr || ownerPeer == nullptr || xWindowSystem == nullptr || xWindowSystem->getDisplay() == nullptr)
+    const auto [display, window] = xWindowOf (*this);
+    const auto ownerWindow = xWindowOf (owner).second;
+    if (display == nullptr || window == 0 || ownerWindow == 0)
         return;
 
     // A window manager keeps a transient window above the window it is transient for, and
     // with it on the screen: the plug-in's own window lies inside the host's.
-    auto* display = xWindowSystem->getDisplay();
     juce::XWindowSystemUtilities::ScopedXLock xLock;
-    if (const auto hostWindow = topLevelWindowOf (display, (::Window) ownerPeer->getNativeHandle()))
-        X11::getInstance()->xChangeProperty (display, (::Window) peer->getNativeHandle(), XA_WM_TRANSIENT_FOR, XA_WINDOW, 32,
-                                             PropModeReplace, reinterpret_cast<const unsigned char*> (&hostWindow), 1);
+    ownerTopLevel = topLevelWindowOf (display, ownerWindow);
+    if (ownerTopLevel != 0)
+        X11::getInstance()->xChangeProperty (display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                                             reinterpret_cast<const unsigned char*> (&ownerTopLevel), 1);
+}
+
+void PMFileBrowserWindow::timerCallback()
+{
+    if (isAnswered() || ownerComponent == nullptr)
+        return stopTimer();
+
+    // Hosts such as Ardour hide the window that holds the plug-in's (by its close button,
+    // or when minimised) and keep the editor; opened again, it may sit in a new window.
+    // An owner off the desktop tells nothing: the browser stays as it is.
+    const auto [display, ownerWindow] = xWindowOf (*ownerComponent);
+    if (display == nullptr || ownerWindow == 0)
+        return;
+
+    bool ownerShown = false;
+    ::Window topLevel = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        XWindowAttributes attributes {};
+        ownerShown = X11::getInstance()->xGetWindowAttributes (display, ownerWindow, &attributes) != 0
+                  && attributes.map_state == IsViewable;
+        if (ownerShown)
+            topLevel = topLevelWindowOf (display, ownerWindow);
+    }
+
+    if (! ownerShown)
+    {
+        if (! hiddenWithOwner)
+            hideWithOwner();
+    }
+    else if (hiddenWithOwner || topLevel != ownerTopLevel)
+        showWithOwner();
+}
+
+void PMFileBrowserWindow::hideWithOwner()
+{
+    // The path list drops down in a window of its own.
+    for (auto* child : browser.getChildren())
+        if (auto* pathBox = dynamic_cast<juce::ComboBox*> (child); pathBox != nullptr && pathBox->isPopupActive())
+            pathBox->hidePopup();
+
+    hiddenWithOwner = true;
+    setVisible (false);
+}
+
+void PMFileBrowserWindow::showWithOwner()
+{
+    hiddenWithOwner = false;
+    stayAbove (*ownerComponent);
+    setVisible (true);
+    bringToFront();
 }
 
 void PMFileBrowserWindow::bringToFront()
 {
-    auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (auto* peer = getPeer(); peer != nullptr && xWindowSystem != nullptr && xWindowSystem->getDisplay() != nullptr)
+    if (const auto [display, window] = xWindowOf (*this); display != nullptr && window != 0)
     {
         // Raised at once (XMapRaised raises a window that is already mapped); JUCE only
         // asks the window manager, and without one nothing would move.
         juce::XWindowSystemUtilities::ScopedXLock xLock;
-        X11::getInstance()->xMapRaised (xWindowSystem->getDisplay(), (::Window) peer->getNativeHandle());
+        X11::getInstance()->xMapRaised (display, window);
     }
 
     toFront (true);

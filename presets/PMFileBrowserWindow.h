@@ -2,8 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 // JUCE's file browser in a window of its own, for systems without zenity or kdialog.
 // While any component is modal JUCE's VST2 wrapper keeps the editor alive past the host's
@@ -11,7 +13,7 @@
 // message thread. Nothing in this window stays modal: JUCE's own dialogue box is not used,
 // and the path box edits its text without a modal state. Its owner deletes it with the
 // editor, and it answers at most once.
-class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener
+class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener, private juce::Timer
 {
 public:
     // Answered with the chosen file, or a default File when the user cancels.
@@ -19,14 +21,15 @@ public:
 
     // The window stays above the window that holds owner, when one is given.
     PMFileBrowserWindow (const juce::String& title, bool forSaving, const juce::String& pattern,
-                         const juce::Component* owner, Answer whenAnswered)
+                         juce::Component* owner, Answer whenAnswered)
         : juce::DocumentWindow (title, juce::Colours::darkgrey, juce::DocumentWindow::closeButton),
           filter (pattern, "*", {}),
           browser (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                    {}, &filter, nullptr),
           content (browser),
-          answer (std::move (whenAnswered))
+          answer (std::move (whenAnswered)),
+          ownerComponent (owner)
     {
         setBackgroundColour (browser.findColour (juce::AlertWindow::backgroundColourId));
         setUsingNativeTitleBar (true);
@@ -40,28 +43,33 @@ public:
         content.cancelButton.onClick = [this] { finish ({}); };
         // The browser stays usable while the question shows: the answer is for the file it names.
         content.question.overwriteButton.onClick = [this] { finish (fileAskedAbout); };
-        content.question.cancelButton.onClick = [this] { content.showQuestion ({}); };
+        content.question.cancelButton.onClick = [this] { showQuestion ({}); };
         selectionChanged();
 
-        // JUCE's name field keeps Escape from Cancel's shortcut and does nothing with it.
+        // JUCE's name field keeps Escape from the window and does nothing with it.
         if (auto* field = nameField())
-            field->onEscapeKey = [this]
-            {
-                if (content.question.isVisible())
-                    content.showQuestion ({});
-                else
-                    finish ({});
-            };
+            field->onEscapeKey = [this] { escapePressed(); };
 
+        for (auto* taker : keyTakers())
+            taker->addKeyListener (&heldRepeats);
+
+        reportKeyRepeatsAsPresses();
         centreWithSize (600, 500);
         if (owner != nullptr)
             stayAbove (*owner);
         setVisible (true);
         toFront (true);
+
+        // Hosts hide the plug-in's window without closing the editor: the browser follows it.
+        if (owner != nullptr)
+            startTimer (50);
     }
 
     ~PMFileBrowserWindow() override
     {
+        stopTimer();
+        for (auto* taker : keyTakers())
+            taker->removeKeyListener (&heldRepeats);
         browser.removeListener (this);
         clearContentComponent();
         setLookAndFeel (nullptr);
@@ -99,12 +107,31 @@ public:
             field->grabKeyboardFocus();
     }
 
-    // Return is let go: from now on it may answer the question.
+    // A key let go may act again.
     bool keyStateChanged (bool isKeyDown) override
     {
-        if (! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey))
-            content.question.overwriteButton.returnHeldSinceAsked = false;
+        forgetReleasedKeys();
         return juce::DocumentWindow::keyStateChanged (isKeyDown);
+    }
+
+    // Return and Escape that no child took: the action button and Cancel, or the question's
+    // Cancel while it is asked. They act on the press, as the name field does.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (key.isKeyCode (juce::KeyPress::escapeKey))
+        {
+            escapePressed();
+            return true;
+        }
+
+        if (key.isKeyCode (juce::KeyPress::returnKey))
+        {
+            if (! content.question.isVisible() && content.okButton.isEnabled())
+                okPressed();
+            return true;
+        }
+
+        return juce::DocumentWindow::keyPressed (key);
     }
 
 private:
@@ -135,6 +162,16 @@ private:
             if (isCurrentlyModal (false))
                 exitModalState (0);
         }
+
+        // Escape ends the edit and takes the text field away, leaving the keyboard with no
+        // one: the name field has it back. A click elsewhere ends the edit too, without it.
+        void textEditorEscapeKeyPressed (juce::TextEditor& field) override
+        {
+            const bool byKey = field.hasKeyboardFocus (false);
+            juce::Label::textEditorEscapeKeyPressed (field);
+            if (auto* window = findParentComponentOfClass<PMFileBrowserWindow>(); window != nullptr && byKey)
+                window->giveNameFieldTheKeyboard();
+        }
     };
 
     // Gives the path box, JUCE's editable combo box, a text field that never stays modal.
@@ -159,39 +196,20 @@ private:
             return row;
         }
 
-        // Overwrite takes Return only when it was pressed after the question came up: the
-        // press that asked, held into the key's repeats, must not answer too.
-        struct AnswerButton : public juce::TextButton
-        {
-            using juce::TextButton::TextButton;
-
-            bool keyPressed (const juce::KeyPress& key) override
-            {
-                if (key.isKeyCode (juce::KeyPress::returnKey) && returnHeldSinceAsked)
-                    return true;
-                return juce::TextButton::keyPressed (key);
-            }
-
-            bool returnHeldSinceAsked = false;
-        };
-
         struct Question : public juce::Component
         {
-            // Overwrite holds the keyboard while it asks, and Escape cancels, as in JUCE's
-            // own dialogue.
+            // Overwrite holds the keyboard while it asks; Escape cancels (the window's keys).
             Question()
             {
                 addAndMakeVisible (message);
                 addAndMakeVisible (overwriteButton);
                 addAndMakeVisible (cancelButton);
-                cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
             }
 
             void resized() override { message.setBounds (placeAnswers (getLocalBounds(), overwriteButton, cancelButton)); }
 
             juce::Label message;
-            AnswerButton overwriteButton { "Overwrite" };
-            juce::TextButton cancelButton { "Cancel" };
+            juce::TextButton overwriteButton { "Overwrite" }, cancelButton { "Cancel" };
         };
 
         explicit Content (juce::FileBrowserComponent& fileBrowser)
@@ -201,8 +219,6 @@ private:
             addAndMakeVisible (okButton);
             addAndMakeVisible (cancelButton);
             addChildComponent (question);
-            okButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
-            cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
         }
 
         void resized() override
@@ -216,14 +232,16 @@ private:
         }
 
         // An empty text puts the buttons back. The question holds the keyboard while it
-        // is asked: the name field would keep Return and Escape from its buttons.
-        void showQuestion (const juce::String& text)
+        // is asked: the name field would keep Return and Escape from its buttons. False
+        // when nothing changed.
+        bool showQuestion (const juce::String& text)
         {
             // Asked again (another file double-clicked meanwhile), it names the new file.
             const bool asking = text.isNotEmpty();
+            const bool renamed = asking && text != question.message.getText();
             question.message.setText (text, juce::dontSendNotification);
             if (asking == question.isVisible())
-                return;
+                return renamed;
 
             if (asking)
                 focusBeforeQuestion = juce::Component::getCurrentlyFocusedComponent();
@@ -233,12 +251,10 @@ private:
             cancelButton.setVisible (! asking);
 
             if (asking)
-            {
-                question.overwriteButton.returnHeldSinceAsked = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey);
                 question.overwriteButton.grabKeyboardFocus();
-            }
             else if (focusBeforeQuestion != nullptr)
                 focusBeforeQuestion->grabKeyboardFocus();
+            return true;
         }
 
         juce::FileBrowserComponent& browser;
@@ -261,6 +277,90 @@ private:
     // Marks the window as transient for the host's window that holds owner.
     void stayAbove (const juce::Component& owner);
 
+    // Return (the main key or the keypad's) and Escape: each answers, asks or dismisses.
+    enum KeyFamily { returnKeys, escapeKeys, numKeyFamilies };
+    using KeysDown = std::array<bool, numKeyFamilies>;
+
+    // Which of them are down, as of the key event being handled or on the X server now.
+    static KeysDown answerKeysDown();
+    // A held key then comes as presses and one release at its end, on JUCE's connection.
+    static void reportKeyRepeatsAsPresses();
+
+    // The question was raised or dismissed: a key down now is a press that did it, and its
+    // repeats must not act on the question as well.
+    void noteKeysHeldThroughChange() { heldThroughChange = answerKeysDown(); }
+
+    void forgetReleasedKeys()
+    {
+        if (heldThroughChange == KeysDown {})
+            return;
+
+        const auto down = answerKeysDown();
+        for (size_t i = 0; i < heldThroughChange.size(); ++i)
+            heldThroughChange[i] = heldThroughChange[i] && down[i];
+    }
+
+    // A press of a key held without a break since the question last changed: a repeat.
+    bool isHeldRepeat (const juce::KeyPress& key)
+    {
+        const auto family = key.isKeyCode (juce::KeyPress::returnKey)   ? returnKeys
+                          : key.isKeyCode (juce::KeyPress::escapeKey) ? escapeKeys
+                                                                        : numKeyFamilies;
+        if (family == numKeyFamilies)
+            return false;
+
+        forgetReleasedKeys();
+        return heldThroughChange[(size_t) family];
+    }
+
+    // Takes the repeats away before the component that has the keyboard sees them: the
+    // name field acts on Return and Escape later, when the key may be up again.
+    struct HeldRepeatFilter : public juce::KeyListener
+    {
+        explicit HeldRepeatFilter (PMFileBrowserWindow& w) : window (w) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return window.isHeldRepeat (key); }
+        PMFileBrowserWindow& window;
+    };
+
+    // Everything in the window that acts on Return or Escape; other keys go up to the window.
+    std::vector<juce::Component*> keyTakers()
+    {
+        std::vector<juce::Component*> takers { this, &content.okButton, &content.cancelButton,
+                                               &content.question.overwriteButton, &content.question.cancelButton };
+        for (auto* child : browser.getChildren())
+            if (dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::ListBox*> (child) != nullptr)
+                takers.push_back (child);
+        return takers;
+    }
+
+    void showQuestion (const juce::String& text)
+    {
+        if (content.showQuestion (text))
+            noteKeysHeldThroughChange();
+    }
+
+    void escapePressed()
+    {
+        if (content.question.isVisible())
+            showQuestion ({});
+        else
+            finish ({});
+    }
+
+    void giveNameFieldTheKeyboard()
+    {
+        // The Escape that ended the edit, held, would cancel the browser from there.
+        noteKeysHeldThroughChange();
+        if (auto* field = nameField(); field != nullptr && isShowing())
+            field->grabKeyboardFocus();
+    }
+
+    // Follows the host's window that holds the owner: hidden with it, and back above it,
+    // or above the window the host puts it in next, when it shows again.
+    void timerCallback() override;
+    void hideWithOwner();
+    void showWithOwner();
+
     void okPressed()
     {
         // Return reaches both the name field and the button.
@@ -272,7 +372,7 @@ private:
         if (browser.isSaveMode() && file.exists())
         {
             fileAskedAbout = file;
-            content.showQuestion ("Replace " + file.getFileName() + "?");
+            showQuestion ("Replace " + file.getFileName() + "?");
         }
         else
             finish (file);
@@ -304,6 +404,11 @@ private:
     Answer answer;
     juce::File fileAskedAbout;
     bool keyboardGiven = false;
+    KeysDown heldThroughChange {};
+    HeldRepeatFilter heldRepeats { *this };
+    juce::Component::SafePointer<juce::Component> ownerComponent;
+    unsigned long ownerTopLevel = 0;  // the X window that held the owner when last shown
+    bool hiddenWithOwner = false;
 
     JUCE_DECLARE_NON_COPYABLE (PMFileBrowserWindow)
 };

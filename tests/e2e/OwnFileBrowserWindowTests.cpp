@@ -218,3 +218,133 @@ TEST_F (OwnFileBrowserThroughTheHost, AHeldReturnNeverAnswersTheQuestionItRaised
     EXPECT_TRUE (closes ("Export Preset"));
     EXPECT_EQ (bytesOf (take).substr (0, 8), "qseTtwbz") << "a preset file replaced it";
 }
+
+// The keypad's Enter is a Return to JUCE but not to its key-state query, so a held one
+// raised "Replace ...?" and then answered it through its repeats. An Escape held on the
+// question, after a click into the name field, dismissed it and then cancelled the whole
+// browser with the typed name. A key's repeats never act on the question its press raised
+// or dismissed; a new press after the release acts as it always did.
+TEST_F (OwnFileBrowserThroughTheHost, HeldKeysNeverActTwiceOnTheReplaceQuestion)
+{
+    XkbSetAutoRepeatRate (x.display, XkbUseCoreKbd, 250, 33);
+    XAutoRepeatOn (x.display);
+    XSync (x.display, False);
+
+    enum class Action { raise, dismissFromTheNameField, dismissFromTheQuestion };
+    struct Case { const char* name; KeySym key; Action action; int holdMilliseconds; };
+    const Case cases[] = {
+        { "the keypad's Enter on the name of an existing file", XK_KP_Enter, Action::raise, 450 },
+        { "Return on the name of an existing file", XK_Return, Action::raise, 450 },
+        { "Escape after a click into the name field", XK_Escape, Action::dismissFromTheNameField, 600 },
+        { "Escape with the question holding the keyboard", XK_Escape, Action::dismissFromTheQuestion, 600 },
+    };
+
+    const auto take = fs::path (home.home) / "take.sorvelapreset";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::ofstream (take) << "old take";
+        ASSERT_TRUE (opens (exportButton, "Export Preset"));
+        editor.type ("take.sorvelapreset");
+
+        if (c.action == Action::raise)
+        {
+            editor.holdKey (c.key, c.holdMilliseconds);
+            editor.run (300);
+            EXPECT_EQ (bytesOf (take), "old take") << "the held key only asked";
+            EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the question is still asked";
+
+            editor.pressKey (c.key);
+        }
+        else
+        {
+            editor.pressKey (XK_Return);
+            if (c.action == Action::dismissFromTheNameField)
+                click (fileNameField);
+            editor.holdKey (c.key, c.holdMilliseconds);
+            editor.run (300);
+            EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the repeats did not cancel the browser";
+            EXPECT_EQ (bytesOf (take), "old take");
+
+            // The typed name is still there: Return asks again and a second Return answers.
+            click (fileNameField);
+            editor.pressKey (XK_Return);
+            editor.run (200);
+            EXPECT_EQ (bytesOf (take), "old take") << "Return asked first";
+            editor.pressKey (XK_Return);
+        }
+
+        EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "a new press answers";
+        EXPECT_TRUE (closes ("Export Preset"));
+    }
+}
+
+// Ardour hides the plug-in's window by its close button and keeps the editor: no
+// effEditClose, and its idle calls go on. The browser stayed on the screen, its path list
+// too, and could still write; opened again, the plug-in's window sits in a new window of
+// the host's, which covered the browser. It now goes and comes back with the window that
+// holds the plug-in's, with what was typed; another instance's browser stays as it is.
+// Escape in the path box left the keyboard with no one: the name field has it back.
+TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
+{
+    XkbSetAutoRepeatRate (x.display, XkbUseCoreKbd, 250, 33);
+    XAutoRepeatOn (x.display);
+
+    // A second instance with its Load... browser open, under the first one's window.
+    VstHost secondHost { pluginUnderTest() };
+    ASSERT_TRUE (secondHost.isLoaded()) << secondHost.loadError();
+    secondHost.prepare (44100.0, 512);
+    e2e::EditorWindow second { x, secondHost };
+    ASSERT_TRUE (second.runUntil ([&] { return second.grab().darkPixels (230, 10, 160, 16) == 0; }));
+    second.click (nameBar.first, nameBar.second);
+    second.run (300);
+    second.click (importButton.first, importButton.second);
+    ASSERT_TRUE (second.runUntil ([&] { return browserWindow ("Import Preset") != 0; }));
+    XLowerWindow (x.display, second.window);
+
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    const auto browser = browserWindow ("Export Preset");
+
+    // Escape held in the path box ends its edit; typing then goes to the name field.
+    constexpr std::pair<int, int> pathBoxText { browserX + 200, browserY + 21 }, pathBoxArrow { browserX + 515, browserY + 21 };
+    click (pathBoxText);
+    editor.pressKey (XK_End);
+    editor.pressKey (XK_x);
+    editor.holdKey (XK_Escape, 600);
+    ASSERT_NE (browserWindow ("Export Preset"), 0u) << "the repeats did not cancel the browser";
+    editor.type ("kept");
+
+    click (pathBoxArrow);
+    ASSERT_TRUE (editor.runUntil ([&] { return e2e::pluginWindowsShown (x.display) == 3; })) << "the path list dropped down";
+
+    // Hidden by the host: nothing of the first instance's is left on the screen.
+    XUnmapWindow (x.display, editor.window);
+    EXPECT_TRUE (editor.runUntil ([&] { return e2e::pluginWindowsShown (x.display) == 1; })) << "only the other browser shows";
+    editor.run (500);
+    EXPECT_EQ (browserWindow ("Export Preset"), 0u);
+    EXPECT_NE (browserWindow ("Import Preset"), 0u) << "the other instance's browser stayed";
+    EXPECT_FALSE (fs::exists (fs::path (home.home) / "kept.sorvelapreset"));
+
+    // Shown again in a new window of the host's, which the browser stays above.
+    const auto hiddenWindow = editor.window;
+    const auto pluginWindow = editor.pluginWindow();
+    editor.window = XCreateSimpleWindow (x.display, DefaultRootWindow (x.display), 0, 0, (unsigned) editor.width,
+                                         (unsigned) editor.height, 0, 0, 0);
+    XReparentWindow (x.display, pluginWindow, editor.window, 0, 0);
+    XMapRaised (x.display, editor.window);
+    XSetInputFocus (x.display, editor.window, RevertToPointerRoot, CurrentTime);
+    XDestroyWindow (x.display, hiddenWindow);
+    EXPECT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == browser; })) << "the browser came back";
+    editor.run (300);
+    Window transientFor = 0;
+    EXPECT_NE (XGetTransientForHint (x.display, browser, &transientFor), 0);
+    EXPECT_EQ (transientFor, editor.window) << "transient for the host's new window";
+    EXPECT_TRUE (isAbove (x.display, browser, editor.window));
+    EXPECT_EQ (e2e::pluginWindowsShown (x.display), 2) << "the path list stayed closed";
+    e2e::grabArea (x.display, DefaultRootWindow (x.display), 0, 0, 1280, 1024).writePng ("own-file-browser-back-with-the-window.png");
+
+    // What was typed is still there.
+    editor.pressKey (XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (fs::path (home.home) / "kept.sorvelapreset"); }));
+    EXPECT_NE (browserWindow ("Import Preset"), 0u);
+}

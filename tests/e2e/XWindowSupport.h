@@ -21,6 +21,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -299,6 +300,41 @@ inline Window findShownWindow (::Display* display, Window window, const std::str
     XSync (display, False);
     XSetErrorHandler (previousHandler);
     return found;
+}
+
+// The plug-in's windows that are on the screen: JUCE marks each of its windows with the
+// process's id. The editor's own window lies inside the host's and is not counted.
+inline int pluginWindowsShown (::Display* display)
+{
+    const auto previousHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    int shown = 0;
+    XSync (display, False);
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            XWindowAttributes attributes {};
+            if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                    &after, &data) == Success
+                && data != nullptr && items == 1 && *reinterpret_cast<unsigned long*> (data) == (unsigned long) getpid()
+                && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                ++shown;
+            if (data != nullptr)
+                XFree (data);
+        }
+    }
+    if (children != nullptr)
+        XFree (children);
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
+    return shown;
 }
 
 inline bool windowShown (::Display* display, Window window, const std::string& title)
