@@ -307,7 +307,7 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
 
     // Escape held in the path box ends its edit; typing then goes to the name field.
     constexpr std::pair<int, int> pathBoxText { browserX + 200, browserY + 21 }, pathBoxArrow { browserX + 515, browserY + 21 };
-    click (pathBoxText);
+    editor.quickClick (pathBoxText.first, pathBoxText.second);
     editor.pressKey (XK_End);
     editor.pressKey (XK_x);
     editor.holdKey (XK_Escape, 600);

@@ -449,6 +449,18 @@ public:
         run (450);  // clear of the double-click time before the next click
     }
 
+    // A click whose press and release reach the server together, for a click into text:
+    // JUCE takes a press held for 300 ms as a drag, and a slow sanitized plug-in idles
+    // for longer than that between the two.
+    void quickClick (int x, int y, unsigned int buttonNumber = 1)
+    {
+        movePointer (x, y);
+        XTestFakeButtonEvent (display, buttonNumber, True, CurrentTime);
+        XTestFakeButtonEvent (display, buttonNumber, False, CurrentTime);
+        XSync (display, False);
+        run (450);
+    }
+
     // Press at the first point, move through the others, release at the last.
     void drag (const std::vector<std::pair<int, int>>& path)
     {
