@@ -347,4 +347,14 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
     editor.pressKey (XK_Return);
     EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (fs::path (home.home) / "kept.sorvelapreset"); }));
     EXPECT_NE (browserWindow ("Import Preset"), 0u);
+
+    // Closed by the host while hidden with its window: the close returns and answers nothing.
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    editor.type ("late");
+    XUnmapWindow (x.display, editor.window);
+    EXPECT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == 0; }));
+    host.dispatch (effEditClose);
+    second.run (300);
+    EXPECT_FALSE (fs::exists (fs::path (home.home) / "late.sorvelapreset"));
+    EXPECT_NE (browserWindow ("Import Preset"), 0u) << "the other instance's browser stayed";
 }
