@@ -318,20 +318,24 @@ TEST (HostInterface, TheHostBypassStepsNoMoreThanTheInputAtEitherEnd)
 TEST (HostInterface, TheHostBypassFadesIntoAndOutOfTheSilenceOfCrossedEdges)
 {
     constexpr double rate = 48000.0;
-    constexpr int blockSize = 64;
     constexpr size_t latency = 240, ramp = 256;
     enum class Before { processing, ownBypassOn, ownBypassRampHalfWay, hostBypassEndedWhileCrossed };
-    struct Case { const char* name; Before before; float splitType; };
+    struct Case { const char* name; Before before; float splitType; int blockSize; };
+    // Blocks of 100 end the ramp inside the plug-in's inner runs of 128 samples, so the rest
+    // of such a run must be the delayed input too.
     const Case cases[] = {
-        { "processing", Before::processing, 0.0f },
-        { "own Bypass on", Before::ownBypassOn, 0.5f },
-        { "own Bypass ramp frozen half-way", Before::ownBypassRampHalfWay, 1.0f },
-        { "host bypass ended while crossed", Before::hostBypassEndedWhileCrossed, 0.5f },
+        { "processing", Before::processing, 0.0f, 64 },
+        { "own Bypass on", Before::ownBypassOn, 0.5f, 64 },
+        { "own Bypass ramp frozen half-way", Before::ownBypassRampHalfWay, 1.0f, 64 },
+        { "host bypass ended while crossed", Before::hostBypassEndedWhileCrossed, 0.5f, 64 },
+        { "processing, blocks of 100", Before::processing, 0.0f, 100 },
+        { "own Bypass on, blocks of 100", Before::ownBypassOn, 0.5f, 100 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        const int blockSize = c.blockSize;
         auto host = loadPlugin();
         ASSERT_TRUE (host->isLoaded());
         host->prepare (rate, blockSize);
@@ -492,6 +496,48 @@ TEST (HostInterface, TheHostBypassPlaysTheDelayedInputAtOnceAfterEveryPrepare)
         for (size_t ch = 0; ch < 2; ++ch)
             for (size_t i = 0; i < output[ch].size(); ++i)
                 ASSERT_EQ (output[ch][i], i >= latency ? input[ch][i - latency] : 0.0f) << "channel " << ch << ", sample " << i;
+    }
+}
+
+// A host that stops with its bypass on and starts again with it off hears, from the first
+// sample, what the plug-in plays: no fade from the dry input, which is not what it played
+// last, and with crossed edges exact silence.
+TEST (HostInterface, AStartWithoutTheHostBypassAfterAStopWithItPlaysNoFade)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 64, listenerSoloParameter = 7;
+    const auto input = sine (997.0, rate, 16 * blockSize);
+
+    for (const bool edgesCrossed : { false, true })
+    {
+        SCOPED_TRACE (edgesCrossed ? "edges crossed" : "processing");
+        auto host = loadPlugin(), twin = loadPlugin();
+        ASSERT_TRUE (host->isLoaded() && twin->isLoaded());
+        for (auto* plugin : { host.get(), twin.get() })
+        {
+            // The solo makes what is played far from the dry input, so any fade shows.
+            plugin->setParameter (listenerSoloParameter, 1.0f);
+            if (edgesCrossed)
+            {
+                plugin->setParameter (detectorLowParameter, 0.9f);
+                plugin->setParameter (detectorHighParameter, 0.2f);
+            }
+        }
+
+        host->prepare (rate, blockSize);
+        host->dispatch (effSetBypass, 0, 1);
+        auto before = input;
+        host->process (before, blockSize);
+
+        host->prepare (rate, blockSize);
+        host->dispatch (effSetBypass, 0, 0);
+        twin->prepare (rate, blockSize);
+        auto output = input, twinOutput = input;
+        host->process (output, blockSize);
+        twin->process (twinOutput, blockSize);
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < output[ch].size(); ++i)
+                ASSERT_EQ (output[ch][i], edgesCrossed ? 0.0f : twinOutput[ch][i]) << "channel " << ch << ", sample " << i;
     }
 }
 
