@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 bool PresetFileHeader::startsWithManufacturerCode (const void* data, int size) noexcept
 {
@@ -183,12 +184,6 @@ bool PresetLibrary::isPresetFile (const juce::File& file) const
     return content != nullptr && findPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
 }
 
-bool PresetLibrary::readsAsPreset (const juce::File& file) const
-{
-    const auto content = loadFileData (file.getFullPathName());
-    return content != nullptr && findRecognisedPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
-}
-
 bool PresetLibrary::isSafePresetName (const juce::String& name)
 {
     // A leading dot would hide the file, and the lists skip hidden files.
@@ -277,6 +272,46 @@ namespace
         return ::close (fd) == 0 && written;
     }
 
+    // The file about to be replaced, open for reading so it is asked about as it is, not
+    // about whatever its name may hold later.
+    struct OpenFile
+    {
+        explicit OpenFile (const juce::String& path)
+            : fd (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)) {}
+        ~OpenFile() { if (fd >= 0) ::close (fd); }
+        OpenFile (const OpenFile&) = delete;
+        OpenFile& operator= (const OpenFile&) = delete;
+
+        const int fd;
+    };
+
+    // A file is replaced only while it is the one first found, someone may write it, and it
+    // holds a preset. No write bit at all means the user made it read-only, which binds
+    // root as well; and what took a preset's name (a text file, say) is the user's own.
+    bool stillReplaceable (int fd, const struct stat& found, juce::int32 expectedRawSize)
+    {
+        struct stat info {};
+        if (fd < 0 || ::fstat (fd, &info) != 0 || info.st_dev != found.st_dev || info.st_ino != found.st_ino
+            || ! S_ISREG (info.st_mode) || (info.st_mode & 0222) == 0 || info.st_size > PresetFileHeader::maximumFileSize)
+            return false;
+
+        std::vector<char> bytes ((size_t) info.st_size + 1);
+        size_t total = 0;
+        while (total < bytes.size())
+        {
+            const auto got = ::pread (fd, bytes.data() + total, bytes.size() - total, (off_t) total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            total += (size_t) got;
+        }
+
+        // One byte more than its size was asked for: a file that grew is no longer known.
+        return total == (size_t) info.st_size
+               && findRecognisedPresetBody (bytes.data(), (int) total, expectedRawSize).has_value();
+    }
+
     // A rename reaches the disk with its folder. Some file systems cannot sync a folder;
     // the file is in place either way, so that is no failure of the save.
     void syncFolder (const juce::File& folder)
@@ -289,7 +324,7 @@ namespace
     }
 }
 
-bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace)
+bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace) const
 {
     // A link (into a synced folder, say) is written through to the file it names and
     // stays a link; one that names nothing is not followed anywhere.
@@ -317,15 +352,17 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
         return exists ? S_ISREG (existing.st_mode) : errno == ENOENT;
     };
 
-    if (! onlyARegularFileThere())
+    if (! onlyARegularFileThere() || (exists && ! mayReplace))
         return false;
 
     // The rename needs only the folder's permission: a file the user may not write
-    // (made read-only, say) must not be replaced through it.
+    // must not be replaced through it.
     if (exists && ::access (to.toRawUTF8(), W_OK) != 0)
         return false;
 
-    const bool replacing = exists && mayReplace;
+    const OpenFile previous (exists ? to : juce::String());
+    if (exists && ! stillReplaceable (previous.fd, existing, expectedRawSize))
+        return false;
 
     // The temporary name is short, so any name the file system takes for the target can
     // be saved, and it does not end in the preset extension, so a scan never lists it.
@@ -336,21 +373,24 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
     const auto from = temporaryFile.getFile().getFullPathName();
 
     // The replacement keeps the owner, group and permissions the old file had.
-    if (! writeToDisk (temporaryFile.getFile(), content, replacing ? &existing : nullptr))
+    if (! writeToDisk (temporaryFile.getFile(), content, exists ? &existing : nullptr))
         return false;
 
     // Asked again just before the rename, as the write took a while: only the file first
-    // checked is replaced, never one that took its name meanwhile (a text file moved there,
-    // another program's save). Where it went, the name is taken only while still free.
+    // checked is replaced, and only while it still may be (not made read-only, nor
+    // written over with something else meanwhile), never one that took its name (a text
+    // file moved there, another program's save). Where it went, the name is taken only
+    // while still free.
     struct stat now {};
     const bool gone = ::lstat (to.toRawUTF8(), &now) != 0 && errno == ENOENT;
-    if (replacing && ! gone && (now.st_dev != existing.st_dev || now.st_ino != existing.st_ino))
+    if (exists && ! gone
+        && (now.st_dev != existing.st_dev || now.st_ino != existing.st_ino || ! stillReplaceable (previous.fd, existing, expectedRawSize)))
         return false;
 
     // Renamed, never deleted first, so a failure leaves the old file whole. Whether a file
     // of that name exists is asked once more by the rename itself, which is atomic.
-    const bool renamed = replacing && ! gone ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
-                                             : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
+    const bool renamed = exists && ! gone ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
+                                          : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
     if (renamed)
         syncFolder (destination.getParentDirectory());
 
@@ -399,10 +439,7 @@ bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
 
     const juce::File target (folder.getFullPathName() + "/" + fileName);
 
-    // Overwrite replaces a preset, never another file that has the name: a text file, a
-    // link to one, a FIFO or a device. The disk is asked, not the last scan.
-    const bool replaceable = ! mayReplace || ! (target.exists() || target.isSymbolicLink()) || readsAsPreset (target);
-    const auto written = folderUsable && replaceable && replaceFileContent (target, state, mayReplace);
+    const auto written = folderUsable && replaceFileContent (target, state, mayReplace);
 
     scanCategory (category, false);
 

@@ -367,7 +367,7 @@ namespace
             case Write::overwriteInSaveAs:
                 return library.savePresetFile (body, file.getFileNameWithoutExtension(), library.categories.size() - 1, true);
             case Write::exportOver:
-                return PresetLibrary::replaceFileContent (file, content);
+                return library.replaceFileContent (file, content);
         }
         return false;
     }
@@ -446,7 +446,8 @@ TEST_F (PresetFileTest, AReplacedFileKeepsTheGroupTheSaverIsIn)
         ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
 
         const auto replacement = presetFileContent (0.9f);
-        const auto outcome = runUnprivileged (folder, [&] { return PresetLibrary::replaceFileContent (file, replacement); }, users);
+        const auto library = makeLibrary();
+        const auto outcome = runUnprivileged (folder, [&] { return library->replaceFileContent (file, replacement); }, users);
         if (outcome == Outcome::unreachable)
             GTEST_SKIP() << "an unprivileged user cannot reach " << folder.getFullPathName();
         EXPECT_EQ (outcome, Outcome::held) << "the save went through";
@@ -483,11 +484,12 @@ TEST_F (PresetFileTest, AFileTheUserMayNotWriteIsNotReplaced)
         ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
 
         const auto replacement = presetFileContent (0.9f);
+        const auto library = makeLibrary();
         const auto outcome = runUnprivileged (folder, [&]
         {
             if (::chmod (folder.getFullPathName().toRawUTF8(), c.folderMode) != 0)
                 return false;
-            return PresetLibrary::replaceFileContent (file, replacement) == c.replaced;
+            return library->replaceFileContent (file, replacement) == c.replaced;
         });
         if (outcome == Outcome::unreachable)
             GTEST_SKIP() << "an unprivileged user cannot reach " << folder.getFullPathName();
@@ -559,6 +561,7 @@ TEST_F (PresetFileTest, AWriteReachesTheDiskBeforeItsRenameAndTheRenameAfterIt)
 
         struct Sync { juce::File synced; juce::int64 size; bool holderIsNew; };
         std::vector<Sync> syncs;
+        const auto library = makeLibrary();
         {
             const ScopedFsyncListener listening ([&] (int fd)
             {
@@ -568,7 +571,7 @@ TEST_F (PresetFileTest, AWriteReachesTheDiskBeforeItsRenameAndTheRenameAfterIt)
                 holder.loadFileAsData (now);
                 syncs.push_back ({ fileOfDescriptor (fd), (juce::int64) info.st_size, now == replacement });
             });
-            ASSERT_TRUE (PresetLibrary::replaceFileContent (target, replacement));
+            ASSERT_TRUE (library->replaceFileContent (target, replacement));
         }
 
         const auto isHolderFolder = [&] (const Sync& s) { return s.synced == holder.getParentDirectory(); };
