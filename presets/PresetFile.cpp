@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <vector>
 
 bool PresetFileHeader::startsWithManufacturerCode (const void* data, int size) noexcept
@@ -240,10 +243,70 @@ namespace
             juce::ignoreUnused (::fchown (fd, (uid_t) -1, previous.st_gid));
     }
 
-    // Written whole, with the old file's owner and mode, flushed to the disk and closed
-    // before it is renamed into place: after a power cut the name holds the old file or
-    // the new, never a part.
-    bool writeToDisk (const juce::File& file, const juce::MemoryBlock& content, const struct stat* previous)
+    // The names in an extended-attribute list: each ends in a zero byte.
+    std::vector<std::string> attributeNames (const std::vector<char>& list)
+    {
+        std::vector<std::string> names;
+        for (size_t start = 0; start < list.size();)
+        {
+            const auto end = std::find (list.begin() + (std::ptrdiff_t) start, list.end(), '\0');
+            names.emplace_back (list.begin() + (std::ptrdiff_t) start, end);
+            start = (size_t) (end - list.begin()) + 1;
+        }
+        return names;
+    }
+
+    // The size is asked first; a list or value that grew before it was read is asked again.
+    template <typename Ask>
+    bool readAttributeBytes (std::vector<char>& bytes, Ask ask)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto size = ask (nullptr, 0);
+            if (size < 0)
+                return false;
+            bytes.resize ((size_t) size);
+            const auto got = ask (bytes.data(), bytes.size());
+            if (got >= 0)
+            {
+                bytes.resize ((size_t) got);
+                return true;
+            }
+            if (errno != ERANGE)
+                return false;
+        }
+        return false;
+    }
+
+    // The replacement carries the old file's extended attributes, its ACL among them
+    // (system.posix_acl_access), and no others. Set after owner and mode: a change of
+    // owner drops a file's capabilities, and the ACL's mask is the group bits the mode
+    // already holds. What the process may not set (trusted.* or security.* as anyone but
+    // root, a file system without them) is left out and fails nothing, as with the owner.
+    void keepExtendedAttributes (int fd, int previousFd)
+    {
+        std::vector<char> previousList, ownList;
+        if (! readAttributeBytes (previousList, [&] (char* b, size_t n) { return ::flistxattr (previousFd, b, n); }))
+            return;
+
+        const auto previousNames = attributeNames (previousList);
+
+        // Inherited from the folder's default ACL, say: the old file did without it.
+        if (readAttributeBytes (ownList, [&] (char* b, size_t n) { return ::flistxattr (fd, b, n); }))
+            for (const auto& name : attributeNames (ownList))
+                if (std::find (previousNames.begin(), previousNames.end(), name) == previousNames.end())
+                    juce::ignoreUnused (::fremovexattr (fd, name.c_str()));
+
+        std::vector<char> value;
+        for (const auto& name : previousNames)
+            if (readAttributeBytes (value, [&] (char* b, size_t n) { return ::fgetxattr (previousFd, name.c_str(), b, n); }))
+                juce::ignoreUnused (::fsetxattr (fd, name.c_str(), value.data(), value.size(), 0));
+    }
+
+    // Written whole, with the old file's owner, mode and extended attributes, flushed to
+    // the disk and closed before it is renamed into place: after a power cut the name
+    // holds the old file or the new, never a part.
+    bool writeToDisk (const juce::File& file, const juce::MemoryBlock& content, const struct stat* previous, int previousFd)
     {
         const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
@@ -268,7 +331,12 @@ namespace
         if (written && previous != nullptr)
             keepOwnerAndGroup (fd, *previous);
 
-        written = written && (previous == nullptr || ::fchmod (fd, previous->st_mode & 07777) == 0) && ::fsync (fd) == 0;
+        written = written && (previous == nullptr || ::fchmod (fd, previous->st_mode & 07777) == 0);
+
+        if (written && previousFd >= 0)
+            keepExtendedAttributes (fd, previousFd);
+
+        written = written && ::fsync (fd) == 0;
         return ::close (fd) == 0 && written;
     }
 
@@ -372,8 +440,8 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
     juce::TemporaryFile temporaryFile (destination, temporary);
     const auto from = temporaryFile.getFile().getFullPathName();
 
-    // The replacement keeps the owner, group and permissions the old file had.
-    if (! writeToDisk (temporaryFile.getFile(), content, exists ? &existing : nullptr))
+    // The replacement keeps what the old file was: owner, group, mode and attributes.
+    if (! writeToDisk (temporaryFile.getFile(), content, exists ? &existing : nullptr, previous.fd))
         return false;
 
     // Asked again just before the rename, as the write took a while: only the file first

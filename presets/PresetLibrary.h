@@ -99,8 +99,8 @@ public:
     // replaced: never a text file, a FIFO, a device, a socket or a folder, never a file the
     // user may not write or that has no write bit for anyone (root included), nor, without
     // `mayReplace`, any existing file, nor one that took the name during the write. The
-    // replacement keeps the old file's mode, and its owner and group as far as the process
-    // may set them.
+    // replacement keeps the old file's mode, and its owner, group and extended attributes
+    // (the ACL among them) as far as the process may set them.
     bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace = true) const;
 
     juce::File getFactoryFolder() const     { return paths.sharedDataFolder.getChildFile (factoryFolderName); }
