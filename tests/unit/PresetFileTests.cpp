@@ -390,14 +390,15 @@ TEST_F (PresetFileTest, AReplacedFileKeepsItsOwnerGroupAndModeWhenRootSavesIt)
 
     struct Case { Write write; mode_t mode; bool throughLink; };
     std::vector<Case> cases;
+    // 04664: the set-user-id bit goes with a change of owner, so it is set after the owner.
     for (const auto write : { Write::save, Write::overwriteInSaveAs, Write::exportOver })
-        for (const mode_t mode : { 0664u, 0660u })
+        for (const mode_t mode : { 0664u, 0660u, 04664u })
             cases.push_back ({ write, mode, false });
     cases.push_back ({ Write::save, 0660, true });
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (writeNames[(int) c.write]) + ", mode " + juce::String (c.mode == 0664 ? "0664" : "0660")
+        SCOPED_TRACE (juce::String (writeNames[(int) c.write]) + juce::String::formatted (", mode %04o", (unsigned) c.mode)
                       + (c.throughLink ? ", through a link" : ""));
         userPresetsFolder().deleteRecursively();
         elsewhere.deleteRecursively();
