@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
+#include <vector>
 
 bool PresetFileHeader::startsWithManufacturerCode (const void* data, int size) noexcept
 {
@@ -183,12 +187,6 @@ bool PresetLibrary::isPresetFile (const juce::File& file) const
     return content != nullptr && findPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
 }
 
-bool PresetLibrary::readsAsPreset (const juce::File& file) const
-{
-    const auto content = loadFileData (file.getFullPathName());
-    return content != nullptr && findRecognisedPresetBody (content->getData(), (int) content->getSize(), expectedRawSize).has_value();
-}
-
 bool PresetLibrary::isSafePresetName (const juce::String& name)
 {
     // A leading dot would hide the file, and the lists skip hidden files.
@@ -245,10 +243,70 @@ namespace
             juce::ignoreUnused (::fchown (fd, (uid_t) -1, previous.st_gid));
     }
 
-    // Written whole, with the old file's owner and mode, flushed to the disk and closed
-    // before it is renamed into place: after a power cut the name holds the old file or
-    // the new, never a part.
-    bool writeToDisk (const juce::File& file, const juce::MemoryBlock& content, const struct stat* previous)
+    // The names in an extended-attribute list: each ends in a zero byte.
+    std::vector<std::string> attributeNames (const std::vector<char>& list)
+    {
+        std::vector<std::string> names;
+        for (size_t start = 0; start < list.size();)
+        {
+            const auto end = std::find (list.begin() + (std::ptrdiff_t) start, list.end(), '\0');
+            names.emplace_back (list.begin() + (std::ptrdiff_t) start, end);
+            start = (size_t) (end - list.begin()) + 1;
+        }
+        return names;
+    }
+
+    // The size is asked first; a list or value that grew before it was read is asked again.
+    template <typename Ask>
+    bool readAttributeBytes (std::vector<char>& bytes, Ask ask)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto size = ask (nullptr, 0);
+            if (size < 0)
+                return false;
+            bytes.resize ((size_t) size);
+            const auto got = ask (bytes.data(), bytes.size());
+            if (got >= 0)
+            {
+                bytes.resize ((size_t) got);
+                return true;
+            }
+            if (errno != ERANGE)
+                return false;
+        }
+        return false;
+    }
+
+    // The replacement carries the old file's extended attributes, its ACL among them
+    // (system.posix_acl_access), and no others. Set after owner and mode: a change of
+    // owner drops a file's capabilities, and the ACL's mask is the group bits the mode
+    // already holds. What the process may not set (trusted.* or security.* as anyone but
+    // root, a file system without them) is left out and fails nothing, as with the owner.
+    void keepExtendedAttributes (int fd, int previousFd)
+    {
+        std::vector<char> previousList, ownList;
+        if (! readAttributeBytes (previousList, [&] (char* b, size_t n) { return ::flistxattr (previousFd, b, n); }))
+            return;
+
+        const auto previousNames = attributeNames (previousList);
+
+        // Inherited from the folder's default ACL, say: the old file did without it.
+        if (readAttributeBytes (ownList, [&] (char* b, size_t n) { return ::flistxattr (fd, b, n); }))
+            for (const auto& name : attributeNames (ownList))
+                if (std::find (previousNames.begin(), previousNames.end(), name) == previousNames.end())
+                    juce::ignoreUnused (::fremovexattr (fd, name.c_str()));
+
+        std::vector<char> value;
+        for (const auto& name : previousNames)
+            if (readAttributeBytes (value, [&] (char* b, size_t n) { return ::fgetxattr (previousFd, name.c_str(), b, n); }))
+                juce::ignoreUnused (::fsetxattr (fd, name.c_str(), value.data(), value.size(), 0));
+    }
+
+    // Written whole, with the old file's owner, mode and extended attributes, flushed to
+    // the disk and closed before it is renamed into place: after a power cut the name
+    // holds the old file or the new, never a part.
+    bool writeToDisk (const juce::File& file, const juce::MemoryBlock& content, const struct stat* previous, int previousFd)
     {
         const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
@@ -273,8 +331,53 @@ namespace
         if (written && previous != nullptr)
             keepOwnerAndGroup (fd, *previous);
 
-        written = written && (previous == nullptr || ::fchmod (fd, previous->st_mode & 07777) == 0) && ::fsync (fd) == 0;
+        written = written && (previous == nullptr || ::fchmod (fd, previous->st_mode & 07777) == 0);
+
+        if (written && previousFd >= 0)
+            keepExtendedAttributes (fd, previousFd);
+
+        written = written && ::fsync (fd) == 0;
         return ::close (fd) == 0 && written;
+    }
+
+    // The file about to be replaced, open for reading so it is asked about as it is, not
+    // about whatever its name may hold later.
+    struct OpenFile
+    {
+        explicit OpenFile (const juce::String& path)
+            : fd (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)) {}
+        ~OpenFile() { if (fd >= 0) ::close (fd); }
+        OpenFile (const OpenFile&) = delete;
+        OpenFile& operator= (const OpenFile&) = delete;
+
+        const int fd;
+    };
+
+    // A file is replaced only while it is the one first found, someone may write it, and it
+    // holds a preset. No write bit at all means the user made it read-only, which binds
+    // root as well; and what took a preset's name (a text file, say) is the user's own.
+    bool stillReplaceable (int fd, const struct stat& found, juce::int32 expectedRawSize)
+    {
+        struct stat info {};
+        if (fd < 0 || ::fstat (fd, &info) != 0 || info.st_dev != found.st_dev || info.st_ino != found.st_ino
+            || ! S_ISREG (info.st_mode) || (info.st_mode & 0222) == 0 || info.st_size > PresetFileHeader::maximumFileSize)
+            return false;
+
+        std::vector<char> bytes ((size_t) info.st_size + 1);
+        size_t total = 0;
+        while (total < bytes.size())
+        {
+            const auto got = ::pread (fd, bytes.data() + total, bytes.size() - total, (off_t) total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            total += (size_t) got;
+        }
+
+        // One byte more than its size was asked for: a file that grew is no longer known.
+        return total == (size_t) info.st_size
+               && findRecognisedPresetBody (bytes.data(), (int) total, expectedRawSize).has_value();
     }
 
     // A rename reaches the disk with its folder. Some file systems cannot sync a folder;
@@ -289,7 +392,7 @@ namespace
     }
 }
 
-bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace)
+bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace) const
 {
     // A link (into a synced folder, say) is written through to the file it names and
     // stays a link; one that names nothing is not followed anywhere.
@@ -317,15 +420,17 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
         return exists ? S_ISREG (existing.st_mode) : errno == ENOENT;
     };
 
-    if (! onlyARegularFileThere())
+    if (! onlyARegularFileThere() || (exists && ! mayReplace))
         return false;
 
     // The rename needs only the folder's permission: a file the user may not write
-    // (made read-only, say) must not be replaced through it.
+    // must not be replaced through it.
     if (exists && ::access (to.toRawUTF8(), W_OK) != 0)
         return false;
 
-    const bool replacing = exists && mayReplace;
+    const OpenFile previous (exists ? to : juce::String());
+    if (exists && ! stillReplaceable (previous.fd, existing, expectedRawSize))
+        return false;
 
     // The temporary name is short, so any name the file system takes for the target can
     // be saved, and it does not end in the preset extension, so a scan never lists it.
@@ -335,22 +440,25 @@ bool PresetLibrary::replaceFileContent (const juce::File& target, const juce::Me
     juce::TemporaryFile temporaryFile (destination, temporary);
     const auto from = temporaryFile.getFile().getFullPathName();
 
-    // The replacement keeps the owner, group and permissions the old file had.
-    if (! writeToDisk (temporaryFile.getFile(), content, replacing ? &existing : nullptr))
+    // The replacement keeps what the old file was: owner, group, mode and attributes.
+    if (! writeToDisk (temporaryFile.getFile(), content, exists ? &existing : nullptr, previous.fd))
         return false;
 
     // Asked again just before the rename, as the write took a while: only the file first
-    // checked is replaced, never one that took its name meanwhile (a text file moved there,
-    // another program's save). Where it went, the name is taken only while still free.
+    // checked is replaced, and only while it still may be (not made read-only, nor
+    // written over with something else meanwhile), never one that took its name (a text
+    // file moved there, another program's save). Where it went, the name is taken only
+    // while still free.
     struct stat now {};
     const bool gone = ::lstat (to.toRawUTF8(), &now) != 0 && errno == ENOENT;
-    if (replacing && ! gone && (now.st_dev != existing.st_dev || now.st_ino != existing.st_ino))
+    if (exists && ! gone
+        && (now.st_dev != existing.st_dev || now.st_ino != existing.st_ino || ! stillReplaceable (previous.fd, existing, expectedRawSize)))
         return false;
 
     // Renamed, never deleted first, so a failure leaves the old file whole. Whether a file
     // of that name exists is asked once more by the rename itself, which is atomic.
-    const bool renamed = replacing && ! gone ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
-                                             : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
+    const bool renamed = exists && ! gone ? ::rename (from.toRawUTF8(), to.toRawUTF8()) == 0
+                                          : renameWithoutReplacing (from.toRawUTF8(), to.toRawUTF8());
     if (renamed)
         syncFolder (destination.getParentDirectory());
 
@@ -399,10 +507,7 @@ bool PresetLibrary::savePresetFile (juce::MemoryBlock& state, const juce::String
 
     const juce::File target (folder.getFullPathName() + "/" + fileName);
 
-    // Overwrite replaces a preset, never another file that has the name: a text file, a
-    // link to one, a FIFO or a device. The disk is asked, not the last scan.
-    const bool replaceable = ! mayReplace || ! (target.exists() || target.isSymbolicLink()) || readsAsPreset (target);
-    const auto written = folderUsable && replaceable && replaceFileContent (target, state, mayReplace);
+    const auto written = folderUsable && replaceFileContent (target, state, mayReplace);
 
     scanCategory (category, false);
 

@@ -72,13 +72,10 @@ public:
     std::unique_ptr<juce::MemoryBlock> parsePresetData (const void* data, int size) const;
     std::unique_ptr<juce::MemoryBlock> loadFileData (const juce::String& path) const;
     bool isPresetFile (const juce::File& file) const;
-    // Whether a regular file holds what an import would take: preset data with the
-    // header, or a whole state without it.
-    bool readsAsPreset (const juce::File& file) const;
     // True when the file was written; a refused name or category, or a failed write,
     // leaves the old file (if any) and gives false. Without `mayReplace` an existing
     // file of that name is left as it is and nothing is written; with it, only a file
-    // that reads as a preset is replaced.
+    // that replaceFileContent may replace.
     bool savePresetFile (juce::MemoryBlock& state, const juce::String& name, int category, bool mayReplace = true);
 
     // The file a save under this name writes, whether or not it exists.
@@ -97,12 +94,14 @@ public:
     static constexpr int maximumFileNameBytes = 255;
 
     // Writes beside the target and renames over it, so a failed write keeps the old file.
-    // A link is written through to the file it names; only a regular file is replaced,
-    // never a FIFO, a device, a socket or a folder. A file the user may not write is not
-    // replaced, nor, without `mayReplace`, any existing file, nor one that took the
-    // name during the write. The replacement keeps the old file's mode, and its owner
-    // and group as far as the process may set them.
-    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace = true);
+    // A link is written through to the file it names. Only a regular file that holds what
+    // an import would take (preset data with the header, or a whole state without it) is
+    // replaced: never a text file, a FIFO, a device, a socket or a folder, never a file the
+    // user may not write or that has no write bit for anyone (root included), nor, without
+    // `mayReplace`, any existing file, nor one that took the name during the write. The
+    // replacement keeps the old file's mode, and its owner, group and extended attributes
+    // (the ACL among them) as far as the process may set them.
+    bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content, bool mayReplace = true) const;
 
     juce::File getFactoryFolder() const     { return paths.sharedDataFolder.getChildFile (factoryFolderName); }
     juce::File getUserPresetsFolder() const { return paths.userDataFolder.getChildFile (userFolderName); }

@@ -200,7 +200,7 @@ bool PresetManagerController::exportTo (const juce::File& file)
     {
         library->prependPresetFileHeader (*content);
         // Written beside the old file and renamed over it, so a failed export keeps it.
-        written = PresetLibrary::replaceFileContent (file, *content);
+        written = library->replaceFileContent (file, *content);
     }
 
     view.showOutcome (written, "Not exported");

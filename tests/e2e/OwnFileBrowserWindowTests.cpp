@@ -24,6 +24,9 @@ constexpr std::pair<int, int> cancelInTheQuestion { viewX + 13 + 172 - 125 + 216
 constexpr int browserX = 340, browserY = 262;
 constexpr std::pair<int, int> fileNameField { browserX + 300, browserY + 432 };
 
+// An older export to be replaced: a preset file with a one-byte body, as only a preset is.
+const std::string oldTake ("qseTtwbz\0\0\0\x01\x11\0\0\0*", 17);
+
 std::string bytesOf (const fs::path& file)
 {
     std::ifstream in (file, std::ios::binary);
@@ -204,17 +207,17 @@ TEST_F (OwnFileBrowserThroughTheHost, AHeldReturnNeverAnswersTheQuestionItRaised
 
     // The own browser's question.
     const auto take = fs::path (home.home) / "take.sorvelapreset";
-    std::ofstream (take) << "old take";
+    std::ofstream (take, std::ios::binary) << oldTake;
     ASSERT_TRUE (opens (exportButton, "Export Preset"));
     editor.type ("take.sorvelapreset");
     editor.holdKey (XK_Return, 450);
     editor.run (300);
     e2e::grabArea (x.display, DefaultRootWindow (x.display), browserX, browserY, 600, 500).writePng ("own-file-browser-held-return.png");
-    EXPECT_EQ (bytesOf (take), "old take") << "the held Return only asked";
+    EXPECT_EQ (bytesOf (take), oldTake) << "the held Return only asked";
     EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the question is still asked";
 
     editor.pressKey (XK_Return);
-    EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "a new press of Return answers";
+    EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != oldTake; })) << "a new press of Return answers";
     EXPECT_TRUE (closes ("Export Preset"));
     EXPECT_EQ (bytesOf (take).substr (0, 8), "qseTtwbz") << "a preset file replaced it";
 }
@@ -243,7 +246,7 @@ TEST_F (OwnFileBrowserThroughTheHost, HeldKeysNeverActTwiceOnTheReplaceQuestion)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::ofstream (take) << "old take";
+        std::ofstream (take, std::ios::binary) << oldTake;
         ASSERT_TRUE (opens (exportButton, "Export Preset"));
         editor.type ("take.sorvelapreset");
 
@@ -251,7 +254,7 @@ TEST_F (OwnFileBrowserThroughTheHost, HeldKeysNeverActTwiceOnTheReplaceQuestion)
         {
             editor.holdKey (c.key, c.holdMilliseconds);
             editor.run (300);
-            EXPECT_EQ (bytesOf (take), "old take") << "the held key only asked";
+            EXPECT_EQ (bytesOf (take), oldTake) << "the held key only asked";
             EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the question is still asked";
 
             editor.pressKey (c.key);
@@ -264,17 +267,17 @@ TEST_F (OwnFileBrowserThroughTheHost, HeldKeysNeverActTwiceOnTheReplaceQuestion)
             editor.holdKey (c.key, c.holdMilliseconds);
             editor.run (300);
             EXPECT_NE (browserWindow ("Export Preset"), 0u) << "the repeats did not cancel the browser";
-            EXPECT_EQ (bytesOf (take), "old take");
+            EXPECT_EQ (bytesOf (take), oldTake);
 
             // The typed name is still there: Return asks again and a second Return answers.
             click (fileNameField);
             editor.pressKey (XK_Return);
             editor.run (200);
-            EXPECT_EQ (bytesOf (take), "old take") << "Return asked first";
+            EXPECT_EQ (bytesOf (take), oldTake) << "Return asked first";
             editor.pressKey (XK_Return);
         }
 
-        EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "a new press answers";
+        EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != oldTake; })) << "a new press answers";
         EXPECT_TRUE (closes ("Export Preset"));
     }
 }

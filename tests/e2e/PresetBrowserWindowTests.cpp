@@ -664,6 +664,128 @@ TEST_F (PresetBrowserThroughTheHost, SaveFromTheWindowKeepsThePresetsOwnerGroupA
     EXPECT_EQ (info.st_mode & 07777, 0664u) << "the mode is kept";
 }
 
+// Save, Overwrite in the save-as box and Export each replace a preset file only, and
+// never one made read-only, even for root (a host run under sudo): the file is left byte
+// for byte and the browser says so as each way says it. A text file that took the loaded
+// preset's name is refused by Save twice over: the first refusal's rescan lists it again.
+TEST_F (PresetBrowserThroughTheHost, EveryWayOfWritingLeavesAFileItMayNotReplaceAndSaysSo)
+{
+    const auto answer = fs::path (home.home) / "dialogue.answer";
+    test_support::ScopedFileDialoguePrograms programs (home.home);
+    programs.useStandIn ("zenity", "cat '" + answer.string() + "'\n");
+
+    constexpr std::pair<int, int> saveButton { viewX + 23 + 26, viewY + 20 + 12 };
+    constexpr std::pair<int, int> exportButton { viewX + 23 + 325 - 34, viewY + 20 + 12 };
+    // In the save-as box: Save, or Overwrite in its place, and Cancel.
+    constexpr std::pair<int, int> saveInTheBox { viewX + 13 + 72 + 144 + 28, viewY + 13 + 109 + 12 };
+    constexpr std::pair<int, int> cancelInTheBox { viewX + 13 + 72 + 88 + 24, saveInTheBox.second };
+    const auto redPixels = [] (const e2e::Picture& picture, int left, int top, int width, int height)
+    {
+        int red = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (const auto p = picture.at (x, y); ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) < 130)
+                    ++red;
+        return red;
+    };
+    // "Not saved" or "Not exported" above the preset list, or "Not saved" in the save-as box.
+    const auto browserNotice = [&] (const e2e::Picture& p) { return redPixels (p, viewX + 207, viewY + 53, 143, 17); };
+    const auto boxNotice = [&] (const e2e::Picture& p) { return redPixels (p, viewX + 13 + 72, viewY + 13 + 109, 82, 24); };
+    const auto bytesOf = [] (const fs::path& file)
+    {
+        std::ifstream in (file, std::ios::binary);
+        return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    };
+
+    e2e::EditorWindow editor (x, host);
+    ASSERT_TRUE (openBrowserOncePainted (editor));
+    const auto boxShows = [&] { return editor.grab().darkPixels (395, 101, 22, 16, 200) == 0; };
+
+    // The current preset becomes a user preset, saved under the name the box opens with.
+    click (editor, saveAsButton);
+    ASSERT_TRUE (editor.runUntil (boxShows));
+    click (editor, saveInTheBox);
+    ASSERT_TRUE (editor.runUntil ([&] { return sortedChildren (userPresets()).size() == 1; }));
+    const auto file = sortedChildren (userPresets()).front();
+    const auto preset = bytesOf (file);
+    editor.run (300);
+
+    enum class Way { save, overwrite, exportOver };
+    enum class There { readOnlyPreset, textFile };
+    struct Case { const char* name; Way way; There there; };
+    const Case cases[] = {
+        { "Save over a read-only preset", Way::save, There::readOnlyPreset },
+        { "Overwrite over a read-only preset", Way::overwrite, There::readOnlyPreset },
+        { "Export over a read-only preset", Way::exportOver, There::readOnlyPreset },
+        { "Export over a text file", Way::exportOver, There::textFile },
+        { "Save over a text file moved over the loaded preset", Way::save, There::textFile },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // The file as the case has it; the browser reopened, so no earlier notice shows.
+        fs::remove (file);
+        if (c.there == There::textFile)
+        {
+            const auto notes = userPresets() / "notes.txt";
+            std::ofstream (notes) << "my notes, not a preset\n";
+            ASSERT_EQ (::chmod (notes.c_str(), 0644), 0);
+            fs::rename (notes, file);
+        }
+        else
+        {
+            std::ofstream (file, std::ios::binary) << preset;
+            ASSERT_EQ (::chmod (file.c_str(), 0444), 0);
+        }
+        const auto before = bytesOf (file);
+        host.setParameter (4, c.way == Way::save ? 0.3f : 0.7f);
+
+        click (editor, outsideTheBrowser);
+        ASSERT_TRUE (editor.runUntil ([&] { return editor.grab().differingPixels (closedWindow, 0, 40, 512, 164) < 512 * 20; }));
+        ASSERT_TRUE (openBrowser (editor));
+        ASSERT_EQ (browserNotice (editor.grab()), 0);
+
+        // Save is clicked twice: the second click meets the file the first one refused.
+        for (int attempt = 0; attempt < (c.way == Way::save ? 2 : 1); ++attempt)
+        {
+            if (c.way == Way::save)
+            {
+                click (editor, saveButton);
+                EXPECT_TRUE (editor.runUntil ([&] { return browserNotice (editor.grab()) > 50; })) << "the browser says \"Not saved\"";
+            }
+            else if (c.way == Way::overwrite)
+            {
+                click (editor, saveAsButton);
+                ASSERT_TRUE (editor.runUntil (boxShows));
+                click (editor, saveInTheBox);
+                EXPECT_TRUE (editor.runUntil ([&] { return boxNotice (editor.grab()) > 50; })) << "the box says \"Not saved\"";
+            }
+            else
+            {
+                std::ofstream (answer) << file.string() << "\n";
+                click (editor, exportButton);
+                EXPECT_TRUE (editor.runUntil ([&] { return browserNotice (editor.grab()) > 50; })) << "the browser says \"Not exported\"";
+            }
+            editor.run (400);
+            EXPECT_EQ (bytesOf (file), before) << "left byte for byte, attempt " << attempt + 1;
+        }
+
+        if (c.way == Way::save && c.there == There::textFile)
+            editor.grab().writePng ("preset-browser-window-save-refused.png");
+        if (c.way == Way::overwrite)
+        {
+            click (editor, cancelInTheBox);
+            ASSERT_TRUE (editor.runUntil ([&] { return ! boxShows(); }));
+        }
+
+        struct stat info {};
+        ASSERT_EQ (::lstat (file.c_str(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, c.there == There::readOnlyPreset ? 0444u : 0644u);
+        EXPECT_EQ (std::distance (fs::directory_iterator (userPresets()), fs::directory_iterator()), 1) << "nothing left beside it";
+    }
+}
+
 // The window stays live while a file dialogue is open, and while the browser asks about
 // replacing a file: the host loads a state, automates a parameter. A file written after
 // an answer holds the settings as they were at that answer.

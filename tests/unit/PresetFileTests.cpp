@@ -8,8 +8,11 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -367,7 +370,7 @@ namespace
             case Write::overwriteInSaveAs:
                 return library.savePresetFile (body, file.getFileNameWithoutExtension(), library.categories.size() - 1, true);
             case Write::exportOver:
-                return PresetLibrary::replaceFileContent (file, content);
+                return library.replaceFileContent (file, content);
         }
         return false;
     }
@@ -387,14 +390,15 @@ TEST_F (PresetFileTest, AReplacedFileKeepsItsOwnerGroupAndModeWhenRootSavesIt)
 
     struct Case { Write write; mode_t mode; bool throughLink; };
     std::vector<Case> cases;
+    // 04664: the set-user-id bit goes with a change of owner, so it is set after the owner.
     for (const auto write : { Write::save, Write::overwriteInSaveAs, Write::exportOver })
-        for (const mode_t mode : { 0664u, 0660u })
+        for (const mode_t mode : { 0664u, 0660u, 04664u })
             cases.push_back ({ write, mode, false });
     cases.push_back ({ Write::save, 0660, true });
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (writeNames[(int) c.write]) + ", mode " + juce::String (c.mode == 0664 ? "0664" : "0660")
+        SCOPED_TRACE (juce::String (writeNames[(int) c.write]) + juce::String::formatted (", mode %04o", (unsigned) c.mode)
                       + (c.throughLink ? ", through a link" : ""));
         userPresetsFolder().deleteRecursively();
         elsewhere.deleteRecursively();
@@ -416,6 +420,138 @@ TEST_F (PresetFileTest, AReplacedFileKeepsItsOwnerGroupAndModeWhenRootSavesIt)
         EXPECT_EQ (onDisk, replacement);
         EXPECT_EQ (ownershipOf (holder), shared);
         EXPECT_EQ (file.isSymbolicLink(), c.throughLink);
+    }
+}
+
+namespace
+{
+    // A POSIX access ACL as Linux stores it in system.posix_acl_access: the entries for the
+    // owner, one named user, the owning group, the mask and others, with the mode's bits
+    // and the named user's permission.
+    std::vector<char> accessAclGranting (uid_t user, unsigned permission, mode_t mode)
+    {
+        struct Entry { std::uint16_t tag, permission; std::uint32_t id; };
+        constexpr std::uint32_t undefinedId = 0xffffffff;
+        const Entry entries[] = { { 0x01, (std::uint16_t) ((mode >> 6) & 7), undefinedId },
+                                  { 0x02, (std::uint16_t) permission, (std::uint32_t) user },
+                                  { 0x04, (std::uint16_t) ((mode >> 3) & 7), undefinedId },
+                                  { 0x10, (std::uint16_t) ((mode >> 3) & 7), undefinedId },
+                                  { 0x20, (std::uint16_t) (mode & 7), undefinedId } };
+        std::vector<char> bytes (4 + sizeof (entries));
+        const std::uint32_t version = 2;
+        std::memcpy (bytes.data(), &version, 4);  // little-endian on x86_64
+        std::memcpy (bytes.data() + 4, entries, sizeof (entries));
+        return bytes;
+    }
+
+    std::optional<std::string> attributeOf (const juce::File& file, const char* name)
+    {
+        char value[1024];
+        const auto size = ::getxattr (file.getFullPathName().toRawUTF8(), name, value, sizeof (value));
+        return size < 0 ? std::nullopt : std::optional<std::string> (std::string (value, (size_t) size));
+    }
+
+    bool setAttribute (const juce::File& file, const char* name, const void* value, size_t size)
+    {
+        return ::setxattr (file.getFullPathName().toRawUTF8(), name, value, size, 0) == 0;
+    }
+
+    // Whether the user may open the file for writing, asked of the kernel by a child that
+    // is that user and in no group but their own.
+    bool userMayWrite (uid_t user, const juce::File& file)
+    {
+        const auto child = ::fork();
+        if (child == 0)
+        {
+            const bool dropped = ::setgroups (0, nullptr) == 0 && ::setgid (user) == 0 && ::setuid (user) == 0;
+            ::_exit (dropped && ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC) >= 0 ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+}
+
+// A preset shared with one more user through an ACL, and noted with an extended attribute:
+// after root saved it that user may still write it, and the note is still there. A user
+// saving their own file keeps what they may set and fails nothing over trusted.* ones only
+// root may.
+TEST_F (PresetFileTest, AReplacedFileKeepsItsAclAndExtendedAttributes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user and set trusted.* attributes; the tests run as root in CI";
+
+    const auto file = userPresetsFolder().getChildFile ("Shared.sorvelapreset");
+    const auto replacement = presetFileContent (0.9f);
+    constexpr uid_t sharedWith = 1000;
+    const std::string note ("mixed for the choir");
+
+    struct Case { Write write; bool byTheOwner; };
+    const Case cases[] = { { Write::save, false }, { Write::overwriteInSaveAs, false }, { Write::exportOver, false },
+                           { Write::exportOver, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (writeNames[(int) c.write]) + (c.byTheOwner ? ", by the file's owner" : ", by root"));
+        userPresetsFolder().deleteRecursively();
+        writePreset (file, 0.1f);
+        const Ownership shared { unprivilegedId, sharedGroup(), 0664 };
+        ASSERT_TRUE (setOwnership (file, shared));
+        const auto acl = accessAclGranting (sharedWith, 6, shared.mode);
+        if (! setAttribute (file, "system.posix_acl_access", acl.data(), acl.size()) || ! setAttribute (file, "user.note", note.data(), note.size()))
+            GTEST_SKIP() << "the temporary folder's file system keeps no ACLs or user attributes";
+        ASSERT_TRUE (setAttribute (file, "trusted.note", note.data(), note.size()));
+        const auto aclBefore = attributeOf (file, "system.posix_acl_access");
+        ASSERT_TRUE (userMayWrite (sharedWith, file));
+
+        if (c.byTheOwner)
+        {
+            ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
+            const auto library = makeLibrary();
+            const auto outcome = runUnprivileged (userPresetsFolder(), [&] { return library->replaceFileContent (file, replacement); },
+                                                  sharedGroup());
+            if (outcome == Outcome::unreachable)
+                GTEST_SKIP() << "an unprivileged user cannot reach " << userPresetsFolder().getFullPathName();
+            ASSERT_EQ (outcome, Outcome::held) << "the save went through";
+        }
+        else
+        {
+            ASSERT_TRUE (writeOver (c.write, file, replacement));
+        }
+
+        juce::MemoryBlock onDisk;
+        file.loadFileAsData (onDisk);
+        EXPECT_EQ (onDisk, replacement);
+        EXPECT_EQ (ownershipOf (file), shared);
+        EXPECT_EQ (attributeOf (file, "system.posix_acl_access"), aclBefore) << "the ACL is kept";
+        EXPECT_EQ (attributeOf (file, "user.note"), note);
+        EXPECT_EQ (attributeOf (file, "trusted.note"), c.byTheOwner ? std::nullopt : std::optional<std::string> (note));
+        EXPECT_TRUE (userMayWrite (sharedWith, file)) << "the user the ACL names may still write it";
+    }
+}
+
+// A folder given a default ACL after the preset was made: the new file would inherit an
+// ACL the old one did without, and with it a user who could not write the preset.
+TEST_F (PresetFileTest, AReplacedFileTakesNoAclTheOldFileWasWithout)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to ask as another user; the tests run as root in CI";
+
+    const auto file = userPresetsFolder().getChildFile ("Shared.sorvelapreset");
+    constexpr uid_t later = 1000;
+    writePreset (file, 0.1f);
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0664), 0);
+    const auto defaultAcl = accessAclGranting (later, 6, 0664);
+    if (! setAttribute (userPresetsFolder(), "system.posix_acl_default", defaultAcl.data(), defaultAcl.size()))
+        GTEST_SKIP() << "the temporary folder's file system keeps no ACLs";
+    ASSERT_FALSE (userMayWrite (later, file));
+
+    for (const auto write : { Write::save, Write::overwriteInSaveAs, Write::exportOver })
+    {
+        SCOPED_TRACE (writeNames[(int) write]);
+        ASSERT_TRUE (writeOver (write, file, presetFileContent (0.9f)));
+        EXPECT_EQ (attributeOf (file, "system.posix_acl_access"), std::nullopt);
+        EXPECT_EQ (modeOf (file), 0664u);
+        EXPECT_FALSE (userMayWrite (later, file));
     }
 }
 
@@ -446,7 +582,8 @@ TEST_F (PresetFileTest, AReplacedFileKeepsTheGroupTheSaverIsIn)
         ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
 
         const auto replacement = presetFileContent (0.9f);
-        const auto outcome = runUnprivileged (folder, [&] { return PresetLibrary::replaceFileContent (file, replacement); }, users);
+        const auto library = makeLibrary();
+        const auto outcome = runUnprivileged (folder, [&] { return library->replaceFileContent (file, replacement); }, users);
         if (outcome == Outcome::unreachable)
             GTEST_SKIP() << "an unprivileged user cannot reach " << folder.getFullPathName();
         EXPECT_EQ (outcome, Outcome::held) << "the save went through";
@@ -483,11 +620,12 @@ TEST_F (PresetFileTest, AFileTheUserMayNotWriteIsNotReplaced)
         ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
 
         const auto replacement = presetFileContent (0.9f);
+        const auto library = makeLibrary();
         const auto outcome = runUnprivileged (folder, [&]
         {
             if (::chmod (folder.getFullPathName().toRawUTF8(), c.folderMode) != 0)
                 return false;
-            return PresetLibrary::replaceFileContent (file, replacement) == c.replaced;
+            return library->replaceFileContent (file, replacement) == c.replaced;
         });
         if (outcome == Outcome::unreachable)
             GTEST_SKIP() << "an unprivileged user cannot reach " << folder.getFullPathName();
@@ -559,6 +697,7 @@ TEST_F (PresetFileTest, AWriteReachesTheDiskBeforeItsRenameAndTheRenameAfterIt)
 
         struct Sync { juce::File synced; juce::int64 size; bool holderIsNew; };
         std::vector<Sync> syncs;
+        const auto library = makeLibrary();
         {
             const ScopedFsyncListener listening ([&] (int fd)
             {
@@ -568,7 +707,7 @@ TEST_F (PresetFileTest, AWriteReachesTheDiskBeforeItsRenameAndTheRenameAfterIt)
                 holder.loadFileAsData (now);
                 syncs.push_back ({ fileOfDescriptor (fd), (juce::int64) info.st_size, now == replacement });
             });
-            ASSERT_TRUE (PresetLibrary::replaceFileContent (target, replacement));
+            ASSERT_TRUE (library->replaceFileContent (target, replacement));
         }
 
         const auto isHolderFolder = [&] (const Sync& s) { return s.synced == holder.getParentDirectory(); };
