@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/XErrorIsolation.h"
 #include "engine/AAXClient.h"
 #include "engine/AnalyserFifo.h"
 #include "engine/BandSplitter.h"
@@ -81,6 +82,9 @@ public:
     int getLatencyForCurrentRate() const noexcept      { return (int) latencyVector.first(); }
 
 private:
+    // First, so that it holds from before anything of the instance exists until all of it is gone.
+    XErrorIsolation xErrorIsolation;
+
     TQKIT::AAXClient aaxClient;
 
     std::array<juce::RangedAudioParameter*, ParameterIndex::count> parameterObjects {};
