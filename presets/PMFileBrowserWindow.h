@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
+#include "presets/PMHeldKeyGuard.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -51,9 +52,9 @@ public:
             field->onEscapeKey = [this] { escapePressed(); };
 
         for (auto* taker : keyTakers())
-            taker->addKeyListener (&heldRepeats);
+            taker->addKeyListener (&heldKeys);
 
-        reportKeyRepeatsAsPresses();
+        PMHeldKeyGuard::reportKeyRepeatsAsPresses();
         centreWithSize (600, 500);
         if (owner != nullptr)
             stayAbove (*owner);
@@ -69,7 +70,7 @@ public:
     {
         stopTimer();
         for (auto* taker : keyTakers())
-            taker->removeKeyListener (&heldRepeats);
+            taker->removeKeyListener (&heldKeys);
         browser.removeListener (this);
         clearContentComponent();
         setLookAndFeel (nullptr);
@@ -105,13 +106,6 @@ public:
             content.question.overwriteButton.grabKeyboardFocus();
         else if (auto* field = nameField())
             field->grabKeyboardFocus();
-    }
-
-    // A key let go may act again.
-    bool keyStateChanged (bool isKeyDown) override
-    {
-        forgetReleasedKeys();
-        return juce::DocumentWindow::keyStateChanged (isKeyDown);
     }
 
     // Return and Escape that no child took: the action button and Cancel, or the question's
@@ -277,51 +271,6 @@ private:
     // Marks the window as transient for the host's window that holds owner.
     void stayAbove (const juce::Component& owner);
 
-    // Return (the main key or the keypad's) and Escape: each answers, asks or dismisses.
-    enum KeyFamily { returnKeys, escapeKeys, numKeyFamilies };
-    using KeysDown = std::array<bool, numKeyFamilies>;
-
-    // Which of them are down, as of the key event being handled or on the X server now.
-    static KeysDown answerKeysDown();
-    // A held key then comes as presses and one release at its end, on JUCE's connection.
-    static void reportKeyRepeatsAsPresses();
-
-    // The question was raised or dismissed: a key down now is a press that did it, and its
-    // repeats must not act on the question as well.
-    void noteKeysHeldThroughChange() { heldThroughChange = answerKeysDown(); }
-
-    void forgetReleasedKeys()
-    {
-        if (heldThroughChange == KeysDown {})
-            return;
-
-        const auto down = answerKeysDown();
-        for (size_t i = 0; i < heldThroughChange.size(); ++i)
-            heldThroughChange[i] = heldThroughChange[i] && down[i];
-    }
-
-    // A press of a key held without a break since the question last changed: a repeat.
-    bool isHeldRepeat (const juce::KeyPress& key)
-    {
-        const auto family = key.isKeyCode (juce::KeyPress::returnKey)   ? returnKeys
-                          : key.isKeyCode (juce::KeyPress::escapeKey) ? escapeKeys
-                                                                        : numKeyFamilies;
-        if (family == numKeyFamilies)
-            return false;
-
-        forgetReleasedKeys();
-        return heldThroughChange[(size_t) family];
-    }
-
-    // Takes the repeats away before the component that has the keyboard sees them: the
-    // name field acts on Return and Escape later, when the key may be up again.
-    struct HeldRepeatFilter : public juce::KeyListener
-    {
-        explicit HeldRepeatFilter (PMFileBrowserWindow& w) : window (w) {}
-        bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return window.isHeldRepeat (key); }
-        PMFileBrowserWindow& window;
-    };
-
     // Everything in the window that acts on Return or Escape; other keys go up to the window.
     std::vector<juce::Component*> keyTakers()
     {
@@ -336,7 +285,7 @@ private:
     void showQuestion (const juce::String& text)
     {
         if (content.showQuestion (text))
-            noteKeysHeldThroughChange();
+            heldKeys.noteChange();
     }
 
     void escapePressed()
@@ -350,7 +299,7 @@ private:
     void giveNameFieldTheKeyboard()
     {
         // The Escape that ended the edit, held, would cancel the browser from there.
-        noteKeysHeldThroughChange();
+        heldKeys.noteChange();
         if (auto* field = nameField(); field != nullptr && isShowing())
             field->grabKeyboardFocus();
     }
@@ -404,8 +353,7 @@ private:
     Answer answer;
     juce::File fileAskedAbout;
     bool keyboardGiven = false;
-    KeysDown heldThroughChange {};
-    HeldRepeatFilter heldRepeats { *this };
+    PMHeldKeyGuard heldKeys;
     juce::Component::SafePointer<juce::Component> ownerComponent;
     unsigned long ownerTopLevel = 0;  // the X window that held the owner when last shown
     bool hiddenWithOwner = false;

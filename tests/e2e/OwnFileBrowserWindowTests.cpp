@@ -23,6 +23,7 @@ constexpr std::pair<int, int> firstPresetsBin { viewX + 171 + 168 - 10, viewY + 
 constexpr std::pair<int, int> cancelInTheQuestion { viewX + 13 + 172 - 125 + 216 - 8 - 58, viewY + 13 + 90 - 60 + 98 };
 constexpr int browserX = 340, browserY = 262;
 constexpr std::pair<int, int> fileNameField { browserX + 300, browserY + 432 };
+constexpr std::pair<int, int> pathBoxText { browserX + 200, browserY + 21 }, pathBoxArrow { browserX + 515, browserY + 21 };
 
 std::string bytesOf (const fs::path& file)
 {
@@ -107,6 +108,50 @@ protected:
     e2e::Display x;
     VstHost host { pluginUnderTest() };
     e2e::EditorWindow editor { x, host };
+};
+
+// The server repeats a held key after 250 ms, as on many desktops.
+class OwnFileBrowserKeys : public OwnFileBrowserThroughTheHost
+{
+protected:
+    void SetUp() override
+    {
+        OwnFileBrowserThroughTheHost::SetUp();
+        XkbSetAutoRepeatRate (x.display, XkbUseCoreKbd, 250, 33);
+        XAutoRepeatOn (x.display);
+        XSync (x.display, False);
+    }
+
+    fs::path folder() const { return fs::path (home.home) / "sub"; }
+
+    // A folder's name added to the path the path box shows.
+    void editPath (const std::string& folderName)
+    {
+        editor.quickClick (pathBoxText.first, pathBoxText.second);
+        editor.pressKey (XK_End);
+        editor.pressKey (XK_slash);
+        editor.type (folderName);
+    }
+
+    // The key held on the server, let go over the given window (focused and under the
+    // pointer) after the given time; the browser has the focus back after that.
+    void holdAndLetGoOver (KeySym key, int milliseconds, Window window, std::pair<int, int> pointer)
+    {
+        const auto browser = browserWindow ("Export Preset");
+        const auto code = XKeysymToKeycode (x.display, key);
+        XTestFakeKeyEvent (x.display, code, True, CurrentTime);
+        XSync (x.display, False);
+        editor.run (milliseconds);
+        XSetInputFocus (x.display, window, RevertToPointerRoot, CurrentTime);
+        editor.movePointer (pointer.first, pointer.second, 100);
+        XTestFakeKeyEvent (x.display, code, False, CurrentTime);
+        XSync (x.display, False);
+        editor.run (300);
+        editor.movePointer (browserX + 300, browserY + 250);
+        XSetInputFocus (x.display, browser, RevertToPointerRoot, CurrentTime);
+        XSync (x.display, False);
+        editor.run (300);
+    }
 };
 } // namespace
 
@@ -306,7 +351,6 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
     const auto browser = browserWindow ("Export Preset");
 
     // Escape held in the path box ends its edit; typing then goes to the name field.
-    constexpr std::pair<int, int> pathBoxText { browserX + 200, browserY + 21 }, pathBoxArrow { browserX + 515, browserY + 21 };
     editor.quickClick (pathBoxText.first, pathBoxText.second);
     editor.pressKey (XK_End);
     editor.pressKey (XK_x);
@@ -357,4 +401,41 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
     second.run (300);
     EXPECT_FALSE (fs::exists (fs::path (home.home) / "late.sorvelapreset"));
     EXPECT_NE (browserWindow ("Import Preset"), 0u) << "the other instance's browser stayed";
+}
+
+// A Return held until "Replace ...?" rose and let go over another window left the key
+// held to the browser: its next press there was taken for a repeat and did nothing. A key
+// let go anywhere acts at its next press.
+TEST_F (OwnFileBrowserKeys, AKeyLetGoOverAnotherWindowActsAtItsNextPress)
+{
+    const auto other = XCreateSimpleWindow (x.display, DefaultRootWindow (x.display), 40, 700, 200, 200, 0, 0,
+                                            WhitePixel (x.display, DefaultScreen (x.display)));
+    XSelectInput (x.display, other, KeyPressMask | KeyReleaseMask);
+    XMapRaised (x.display, other);
+    XSync (x.display, False);
+
+    struct Case { const char* name; Window window; std::pair<int, int> pointer; };
+    const Case cases[] = {
+        { "the plug-in's window", editor.pluginWindow(), { 300, 150 } },
+        { "another program's window", other, { 140, 800 } },
+    };
+
+    const auto take = fs::path (home.home) / "take.sorvelapreset";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::ofstream (take) << "old take";
+        ASSERT_TRUE (opens (exportButton, "Export Preset"));
+        editor.type ("take.sorvelapreset");
+        holdAndLetGoOver (XK_Return, 450, c.window, c.pointer);
+        ASSERT_EQ (bytesOf (take), "old take") << "the held key only asked";
+        ASSERT_NE (browserWindow ("Export Preset"), 0u);
+
+        editor.pressKey (XK_Return);
+        EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "the first new press answers";
+        if (browserWindow ("Export Preset") != 0)
+            editor.pressKey (XK_Return);
+        EXPECT_TRUE (closes ("Export Preset"));
+    }
+    XDestroyWindow (x.display, other);
 }
