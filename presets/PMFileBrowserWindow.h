@@ -344,7 +344,9 @@ private:
         selectionChanged();
         okPressed();
     }
-    void browserRootChanged (const juce::File&) override {}
+    // A folder opened by Return, held, would confirm in it: by a row, a typed folder name
+    // or a path.
+    void browserRootChanged (const juce::File&) override { heldKeys.noteChange(); }
 
     LookAndFeel lookAndFeel;
     juce::WildcardFileFilter filter;

@@ -24,6 +24,8 @@ constexpr std::pair<int, int> cancelInTheQuestion { viewX + 13 + 172 - 125 + 216
 constexpr int browserX = 340, browserY = 262;
 constexpr std::pair<int, int> fileNameField { browserX + 300, browserY + 432 };
 constexpr std::pair<int, int> pathBoxText { browserX + 200, browserY + 21 }, pathBoxArrow { browserX + 515, browserY + 21 };
+// The list's rows, folders first: the one folder of the test's comes after the stand-ins'.
+constexpr std::pair<int, int> secondRow { browserX + 150, browserY + 77 }, thirdRow { browserX + 150, browserY + 99 };
 
 std::string bytesOf (const fs::path& file)
 {
@@ -401,6 +403,80 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
     second.run (300);
     EXPECT_FALSE (fs::exists (fs::path (home.home) / "late.sorvelapreset"));
     EXPECT_NE (browserWindow ("Import Preset"), 0u) << "the other instance's browser stayed";
+}
+
+// A Return held on a folder opened it, and its repeats then confirmed the typed name in it,
+// or loaded the preset of the clicked name that the folder holds: the list has no row
+// selected in the new folder and passes the keys up, the name field confirms on each. The
+// press that opens a folder only opens it, however the folder was reached; a new press
+// after the release confirms in it as before.
+TEST_F (OwnFileBrowserKeys, TheReturnThatOpensAFolderOnlyOpensIt)
+{
+    // Two presets of one name, the folder's with other settings.
+    host.setParameter (4, 0.25f);
+    ASSERT_TRUE (saveAs ("outer"));
+    host.setParameter (4, 0.75f);
+    ASSERT_TRUE (saveAs ("inner"));
+    fs::create_directories (folder());
+    fs::copy_file (userPresets() / "outer.sorvelapreset", fs::path (home.home) / "take.sorvelapreset");
+    fs::copy_file (userPresets() / "inner.sorvelapreset", folder() / "take.sorvelapreset");
+    const auto loaded = [&] { return host.getParameter (4); };
+    // A preset loaded closes the preset browser, which has Load... in it.
+    const auto reopenPresetBrowser = [&] { click (nameBar); editor.run (300); };
+
+    enum class Way { row, typedFolderName, path };
+    struct Case { const char* name; bool exporting; Way way; KeySym key; };
+    const Case cases[] = {
+        { "Export, the folder's row, Return", true, Way::row, XK_Return },
+        { "Export, the folder's row, the keypad's Enter", true, Way::row, XK_KP_Enter },
+        { "Export, the folder's name typed", true, Way::typedFolderName, XK_Return },
+        { "Export, the folder's path typed", true, Way::path, XK_Return },
+        { "Load, the folder's row after a preset's", false, Way::row, XK_Return },
+        { "Load, the folder's path typed after a preset clicked", false, Way::path, XK_Return },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto title = c.exporting ? "Export Preset" : "Import Preset";
+        host.setParameter (4, 0.5f);
+        ASSERT_TRUE (opens (c.exporting ? exportButton : importButton, title));
+
+        if (c.exporting)
+            editor.type (c.way == Way::typedFolderName ? "sub" : "newname");
+        else
+            click (thirdRow);  // take.sorvelapreset, by the folder
+        if (c.way == Way::row)
+            click (secondRow);
+        else if (c.way == Way::path)
+            editPath ("sub");
+
+        editor.holdKey (c.key, c.exporting ? 450 : 1000);
+        editor.run (300);
+        const auto written = c.way == Way::typedFolderName ? folder() / "sub.sorvelapreset" : folder() / "newname.sorvelapreset";
+        if (c.exporting)
+            EXPECT_FALSE (fs::exists (written)) << "the held key wrote nothing";
+        else
+            EXPECT_FLOAT_EQ (loaded(), 0.5f) << "the held key loaded nothing";
+        if (browserWindow (title) == 0)
+        {
+            ADD_FAILURE() << "the browser closed";
+            fs::remove (written);
+            if (! c.exporting)
+                reopenPresetBrowser();
+            continue;
+        }
+
+        editor.pressKey (c.key);
+        if (c.exporting)
+            EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (written); })) << "a new press writes in the folder";
+        else
+            EXPECT_TRUE (editor.runUntil ([&] { return loaded() == 0.75f; })) << "a new press loads the folder's preset";
+        EXPECT_TRUE (closes (title));
+        fs::remove (written);
+        if (! c.exporting)
+            reopenPresetBrowser();
+    }
 }
 
 // A Return held until "Replace ...?" rose and let go over another window left the key
