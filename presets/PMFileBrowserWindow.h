@@ -53,6 +53,7 @@ public:
 
         for (auto* taker : keyTakers())
             taker->addKeyListener (&heldKeys);
+        lookAndFeel.onPathList = [this] (juce::Component& list) { watchPathList (list); };
 
         PMHeldKeyGuard::reportKeyRepeatsAsPresses();
         centreWithSize (600, 500);
@@ -69,6 +70,9 @@ public:
     ~PMFileBrowserWindow() override
     {
         stopTimer();
+        // The path list, still down, goes with the path box, after the guard.
+        if (pathList != nullptr)
+            pathList->removeComponentListener (&pathListClosing);
         for (auto* taker : keyTakers())
             taker->removeKeyListener (&heldKeys);
         browser.removeListener (this);
@@ -168,10 +172,19 @@ private:
         }
     };
 
-    // Gives the path box, JUCE's editable combo box, a text field that never stays modal.
+    // Gives the path box, JUCE's editable combo box, a text field that never stays modal,
+    // and tells of its list, which drops down in a window of its own.
     struct LookAndFeel : public juce::LookAndFeel_V4
     {
         juce::Label* createComboBoxTextBox (juce::ComboBox&) override { return new NonModalLabel(); }
+
+        void preparePopupMenuWindow (juce::Component& list) override
+        {
+            if (onPathList != nullptr)
+                onPathList (list);
+        }
+
+        std::function<void (juce::Component&)> onPathList;
     };
 
     // The browser, Cancel and the action button, and the question asked before a file is
@@ -271,13 +284,33 @@ private:
     // Marks the window as transient for the host's window that holds owner.
     void stayAbove (const juce::Component& owner);
 
-    // Everything in the window that acts on Return or Escape; other keys go up to the window.
+    // The path list takes the keys while it is down. The Escape that closes it, held,
+    // would then cancel the browser, and the Return that picks from it drop it again. It
+    // is deleted once closed, before a held key repeats.
+    struct PathListClosing : public juce::ComponentListener
+    {
+        explicit PathListClosing (PMHeldKeyGuard& g) : guard (g) {}
+        void componentBeingDeleted (juce::Component&) override { guard.noteChange(); }
+        PMHeldKeyGuard& guard;
+    };
+
+    void watchPathList (juce::Component& list)
+    {
+        if (pathList != nullptr)
+            pathList->removeComponentListener (&pathListClosing);
+        pathList = &list;
+        list.addComponentListener (&pathListClosing);
+    }
+
+    // Everything in the window that acts on Return or Escape (the path box drops its list
+    // on Return); other keys go up to the window.
     std::vector<juce::Component*> keyTakers()
     {
         std::vector<juce::Component*> takers { this, &content.okButton, &content.cancelButton,
                                                &content.question.overwriteButton, &content.question.cancelButton };
         for (auto* child : browser.getChildren())
-            if (dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::ListBox*> (child) != nullptr)
+            if (dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::ListBox*> (child) != nullptr
+                || dynamic_cast<juce::ComboBox*> (child) != nullptr)
                 takers.push_back (child);
         return takers;
     }
@@ -356,6 +389,8 @@ private:
     juce::File fileAskedAbout;
     bool keyboardGiven = false;
     PMHeldKeyGuard heldKeys;
+    PathListClosing pathListClosing { heldKeys };
+    juce::Component::SafePointer<juce::Component> pathList;
     juce::Component::SafePointer<juce::Component> ownerComponent;
     unsigned long ownerTopLevel = 0;  // the X window that held the owner when last shown
     bool hiddenWithOwner = false;

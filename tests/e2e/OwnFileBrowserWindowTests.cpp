@@ -479,6 +479,48 @@ TEST_F (OwnFileBrowserKeys, TheReturnThatOpensAFolderOnlyOpensIt)
     }
 }
 
+// Escape held with the path list dropped down closed the list and then cancelled the
+// browser through its repeats, with the name typed; the repeats of a Return that picked a
+// folder from the list dropped it again. The press that closes the list only closes it.
+TEST_F (OwnFileBrowserKeys, ThePressThatClosesThePathListOnlyClosesIt)
+{
+    for (const auto key : { XK_Escape, XK_Return })
+    {
+        SCOPED_TRACE (key == XK_Escape ? "Escape" : "Return on a folder of the list");
+        ASSERT_TRUE (opens (exportButton, "Export Preset"));
+        editor.type ("kept");
+        const auto windowsShown = e2e::pluginWindowsShown (x.display);
+        click (pathBoxArrow);
+        ASSERT_TRUE (editor.runUntil ([&] { return e2e::pluginWindowsShown (x.display) == windowsShown + 1; }))
+            << "the path list dropped down";
+        if (key == XK_Return)
+            editor.pressKey (XK_Down);
+
+        editor.holdKey (key, 600);
+        editor.run (300);
+        EXPECT_EQ (e2e::pluginWindowsShown (x.display), windowsShown) << "the path list stayed closed";
+        ASSERT_NE (browserWindow ("Export Preset"), 0u) << "the repeats did not cancel the browser";
+        if (e2e::pluginWindowsShown (x.display) > windowsShown)
+            editor.pressKey (XK_Escape);
+
+        // The name typed is kept (the folder picked may be one that takes no file).
+        const auto written = fs::path (home.home) / "kept.sorvelapreset";
+        if (key == XK_Escape)
+        {
+            click (fileNameField);
+            editor.pressKey (XK_Return);
+            EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (written); })) << "the name typed was kept";
+        }
+        else
+        {
+            click (fileNameField);
+            editor.pressKey (XK_Escape);
+        }
+        EXPECT_TRUE (closes ("Export Preset"));
+        fs::remove (written);
+    }
+}
+
 // A Return held until "Replace ...?" rose and let go over another window left the key
 // held to the browser: its next press there was taken for a repeat and did nothing. A key
 // let go anywhere acts at its next press.
