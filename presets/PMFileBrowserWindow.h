@@ -161,13 +161,24 @@ private:
                 exitModalState (0);
         }
 
-        // Escape ends the edit and takes the text field away, leaving the keyboard with no
-        // one: the name field has it back. A click elsewhere ends the edit too, without it.
+        // Return and Escape end the edit and take the text field away, leaving the keyboard
+        // with no one: the name field has it back. A click elsewhere ends the edit too,
+        // without it.
+        void textEditorReturnKeyPressed (juce::TextEditor& field) override
+        {
+            const bool byKey = field.hasKeyboardFocus (false);
+            auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
+            juce::Label::textEditorReturnKeyPressed (field);
+            if (window != nullptr && byKey)
+                window->giveNameFieldTheKeyboard();
+        }
+
         void textEditorEscapeKeyPressed (juce::TextEditor& field) override
         {
             const bool byKey = field.hasKeyboardFocus (false);
+            auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
             juce::Label::textEditorEscapeKeyPressed (field);
-            if (auto* window = findParentComponentOfClass<PMFileBrowserWindow>(); window != nullptr && byKey)
+            if (window != nullptr && byKey)
                 window->giveNameFieldTheKeyboard();
         }
     };
@@ -329,12 +340,16 @@ private:
             finish ({});
     }
 
+    // With the name as it was typed: the next key adds to it.
     void giveNameFieldTheKeyboard()
     {
-        // The Escape that ended the edit, held, would cancel the browser from there.
+        // The key that ended the edit, held, would confirm or cancel from there.
         heldKeys.noteChange();
         if (auto* field = nameField(); field != nullptr && isShowing())
+        {
             field->grabKeyboardFocus();
+            field->moveCaretToEnd();
+        }
     }
 
     // Follows the host's window that holds the owner: hidden with it, and back above it,

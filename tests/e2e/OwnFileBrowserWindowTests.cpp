@@ -521,6 +521,34 @@ TEST_F (OwnFileBrowserKeys, ThePressThatClosesThePathListOnlyClosesIt)
     }
 }
 
+// After a path edit ended by Return the keyboard was nobody's, and after Escape the name
+// field had it with its text selected: what was typed next went nowhere or replaced the
+// name. The name field has it, and typing goes on after the name.
+TEST_F (OwnFileBrowserKeys, APathEditLeavesTheNameToTypeOn)
+{
+    fs::create_directories (folder());
+    struct Case { const char* name; KeySym key; fs::path written; };
+    const Case cases[] = {
+        { "Return, into the folder typed", XK_Return, folder() / "namezq.sorvelapreset" },
+        { "Escape, the edit dropped", XK_Escape, fs::path (home.home) / "namezq.sorvelapreset" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (opens (exportButton, "Export Preset"));
+        editor.type ("name");
+        editPath ("sub");
+        editor.pressKey (c.key);
+        editor.run (300);
+        editor.type ("zq");
+        editor.pressKey (XK_Return);
+        EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (c.written); })) << "typing went on after the name";
+        if (browserWindow ("Export Preset") != 0)
+            editor.pressKey (XK_Escape);
+        EXPECT_TRUE (closes ("Export Preset"));
+    }
+}
+
 // A Return held until "Replace ...?" rose and let go over another window left the key
 // held to the browser: its next press there was taken for a repeat and did nothing. A key
 // let go anywhere acts at its next press.
