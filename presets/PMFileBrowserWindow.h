@@ -55,7 +55,6 @@ public:
             taker->addKeyListener (&heldKeys);
         lookAndFeel.onPathList = [this] (juce::Component& list) { watchPathList (list); };
 
-        PMHeldKeyGuard::reportKeyRepeatsAsPresses();
         centreWithSize (600, 500);
         if (owner != nullptr)
             stayAbove (*owner);

@@ -50,18 +50,3 @@ PMHeldKeyGuard::KeyStates PMHeldKeyGuard::readKeyStates()
     }
     return keys;
 }
-
-void PMHeldKeyGuard::reportKeyRepeatsAsPresses()
-{
-    // As GTK and Qt do. Otherwise each repeat comes as a release and a press, and JUCE
-    // takes the release for a real one when the press has not arrived yet: the press
-    // after it would then be taken for a new one.
-    static const auto setDetectable = x11Function<int (*) (::Display*, int, int*)> ("XkbSetDetectableAutoRepeat");
-    if (auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-        xWindowSystem != nullptr && xWindowSystem->getDisplay() != nullptr && setDetectable != nullptr)
-    {
-        juce::XWindowSystemUtilities::ScopedXLock xLock;
-        int supported = 0;
-        setDetectable (xWindowSystem->getDisplay(), True, &supported);
-    }
-}

@@ -20,6 +20,7 @@ public:
     {
         // As of the key events handled so far: JUCE's key state follows them in order, in
         // every window of the plug-in's, and takes the server's when a window gains focus.
+        // A repeat's release comes with its press, and JUCE takes the two for no release.
         KeysDown handled {};
         // On the X server now, and whether every event sent before that was handled: only
         // then does a key up there tell that its repeats are over.
@@ -80,9 +81,6 @@ public:
 
     // The key states of JUCE and of its X connection.
     static KeyStates readKeyStates();
-
-    // A held key then comes as presses and one release at its end, on JUCE's connection.
-    static void reportKeyRepeatsAsPresses();
 
 private:
     // Releases over other windows come to no window of ours: the server is asked while a
