@@ -48,15 +48,6 @@ bool hasProperty (::Display* display, ::Window window, Atom property)
     return client != 0 ? client : topLevel;
 }
 
-// JUCE loads libX11 by name and leaves out the functions below: ours come from the same
-// library.
-template <typename Function>
-Function x11Function (const char* name)
-{
-    static juce::DynamicLibrary library ("libX11.so.6");
-    return reinterpret_cast<Function> (library.getFunction (name));
-}
-
 // The X window the component is drawn in, and its display, or nothing.
 std::pair<::Display*, ::Window> xWindowOf (const juce::Component& component)
 {
@@ -67,57 +58,6 @@ std::pair<::Display*, ::Window> xWindowOf (const juce::Component& component)
     return { xWindowSystem->getDisplay(), (::Window) peer->getNativeHandle() };
 }
 } // namespace
-
-PMFileBrowserWindow::KeysDown PMFileBrowserWindow::answerKeysDown()
-{
-    // JUCE's key state follows the events as they are handled: a repeat still queued when
-    // the key went up finds its key down. It knows one key per meaning, though (not the
-    // keypad's Enter as a Return), and takes the release of a repeat whose press has not
-    // arrived yet for a real one. The server has a held key down through its repeats and
-    // knows every key that means Return or Escape.
-    const auto keypadEnter = (juce::KeyPress::numberPadAdd & ~0xff) | (XK_KP_Enter & 0xff);
-    KeysDown down { juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey)
-                        || juce::KeyPress::isKeyCurrentlyDown (keypadEnter),
-                    juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::escapeKey) };
-
-    auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    static const auto query = x11Function<int (*) (::Display*, char*)> ("XQueryKeymap");
-    if (xWindowSystem == nullptr || xWindowSystem->getDisplay() == nullptr || query == nullptr)
-        return down;
-
-    auto* display = xWindowSystem->getDisplay();
-    juce::XWindowSystemUtilities::ScopedXLock xLock;
-    char keys[32] = {};
-    query (display, keys);
-
-    for (int code = 8; code < 256; ++code)
-    {
-        if ((static_cast<unsigned char> (keys[code >> 3]) & (1u << (code & 7))) == 0)
-            continue;
-
-        const auto sym = X11::getInstance()->xkbKeycodeToKeysym (display, (::KeyCode) code, 0, 0);
-        if (sym == XK_Return || sym == XK_KP_Enter)
-            down[returnKeys] = true;
-        else if (sym == XK_Escape)
-            down[escapeKeys] = true;
-    }
-    return down;
-}
-
-void PMFileBrowserWindow::reportKeyRepeatsAsPresses()
-{
-    // As GTK and Qt do. Otherwise each repeat comes as a release and a press, and JUCE
-    // takes the release for a real one when the press has not arrived yet: the press
-    // after it would then be taken for a new one.
-    static const auto setDetectable = x11Function<int (*) (::Display*, int, int*)> ("XkbSetDetectableAutoRepeat");
-    if (auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-        xWindowSystem != nullptr && xWindowSystem->getDisplay() != nullptr && setDetectable != nullptr)
-    {
-        juce::XWindowSystemUtilities::ScopedXLock xLock;
-        int supported = 0;
-        setDetectable (xWindowSystem->getDisplay(), True, &supported);
-    }
-}
 
 void PMFileBrowserWindow::stayAbove (const juce::Component& owner)
 {

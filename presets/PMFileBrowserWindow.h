@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
+#include "presets/PMHeldKeyGuard.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -51,9 +52,9 @@ public:
             field->onEscapeKey = [this] { escapePressed(); };
 
         for (auto* taker : keyTakers())
-            taker->addKeyListener (&heldRepeats);
+            taker->addKeyListener (&heldKeys);
+        lookAndFeel.onPathList = [this] (juce::Component& list) { watchPathList (list); };
 
-        reportKeyRepeatsAsPresses();
         centreWithSize (600, 500);
         if (owner != nullptr)
             stayAbove (*owner);
@@ -68,8 +69,11 @@ public:
     ~PMFileBrowserWindow() override
     {
         stopTimer();
+        // The path list, still down, goes with the path box, after the guard.
+        if (pathList != nullptr)
+            pathList->removeComponentListener (&pathListClosing);
         for (auto* taker : keyTakers())
-            taker->removeKeyListener (&heldRepeats);
+            taker->removeKeyListener (&heldKeys);
         browser.removeListener (this);
         clearContentComponent();
         setLookAndFeel (nullptr);
@@ -105,13 +109,6 @@ public:
             content.question.overwriteButton.grabKeyboardFocus();
         else if (auto* field = nameField())
             field->grabKeyboardFocus();
-    }
-
-    // A key let go may act again.
-    bool keyStateChanged (bool isKeyDown) override
-    {
-        forgetReleasedKeys();
-        return juce::DocumentWindow::keyStateChanged (isKeyDown);
     }
 
     // Return and Escape that no child took: the action button and Cancel, or the question's
@@ -163,21 +160,41 @@ private:
                 exitModalState (0);
         }
 
-        // Escape ends the edit and takes the text field away, leaving the keyboard with no
-        // one: the name field has it back. A click elsewhere ends the edit too, without it.
+        // Return and Escape end the edit and take the text field away, leaving the keyboard
+        // with no one: the name field has it back. A click elsewhere ends the edit too,
+        // without it.
+        void textEditorReturnKeyPressed (juce::TextEditor& field) override
+        {
+            const bool byKey = field.hasKeyboardFocus (false);
+            auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
+            juce::Label::textEditorReturnKeyPressed (field);
+            if (window != nullptr && byKey)
+                window->giveNameFieldTheKeyboard();
+        }
+
         void textEditorEscapeKeyPressed (juce::TextEditor& field) override
         {
             const bool byKey = field.hasKeyboardFocus (false);
+            auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
             juce::Label::textEditorEscapeKeyPressed (field);
-            if (auto* window = findParentComponentOfClass<PMFileBrowserWindow>(); window != nullptr && byKey)
+            if (window != nullptr && byKey)
                 window->giveNameFieldTheKeyboard();
         }
     };
 
-    // Gives the path box, JUCE's editable combo box, a text field that never stays modal.
+    // Gives the path box, JUCE's editable combo box, a text field that never stays modal,
+    // and tells of its list, which drops down in a window of its own.
     struct LookAndFeel : public juce::LookAndFeel_V4
     {
         juce::Label* createComboBoxTextBox (juce::ComboBox&) override { return new NonModalLabel(); }
+
+        void preparePopupMenuWindow (juce::Component& list) override
+        {
+            if (onPathList != nullptr)
+                onPathList (list);
+        }
+
+        std::function<void (juce::Component&)> onPathList;
     };
 
     // The browser, Cancel and the action button, and the question asked before a file is
@@ -277,58 +294,33 @@ private:
     // Marks the window as transient for the host's window that holds owner.
     void stayAbove (const juce::Component& owner);
 
-    // Return (the main key or the keypad's) and Escape: each answers, asks or dismisses.
-    enum KeyFamily { returnKeys, escapeKeys, numKeyFamilies };
-    using KeysDown = std::array<bool, numKeyFamilies>;
-
-    // Which of them are down, as of the key event being handled or on the X server now.
-    static KeysDown answerKeysDown();
-    // A held key then comes as presses and one release at its end, on JUCE's connection.
-    static void reportKeyRepeatsAsPresses();
-
-    // The question was raised or dismissed: a key down now is a press that did it, and its
-    // repeats must not act on the question as well.
-    void noteKeysHeldThroughChange() { heldThroughChange = answerKeysDown(); }
-
-    void forgetReleasedKeys()
+    // The path list takes the keys while it is down. The Escape that closes it, held,
+    // would then cancel the browser, and the Return that picks from it drop it again. It
+    // is deleted once closed, before a held key repeats.
+    struct PathListClosing : public juce::ComponentListener
     {
-        if (heldThroughChange == KeysDown {})
-            return;
-
-        const auto down = answerKeysDown();
-        for (size_t i = 0; i < heldThroughChange.size(); ++i)
-            heldThroughChange[i] = heldThroughChange[i] && down[i];
-    }
-
-    // A press of a key held without a break since the question last changed: a repeat.
-    bool isHeldRepeat (const juce::KeyPress& key)
-    {
-        const auto family = key.isKeyCode (juce::KeyPress::returnKey)   ? returnKeys
-                          : key.isKeyCode (juce::KeyPress::escapeKey) ? escapeKeys
-                                                                        : numKeyFamilies;
-        if (family == numKeyFamilies)
-            return false;
-
-        forgetReleasedKeys();
-        return heldThroughChange[(size_t) family];
-    }
-
-    // Takes the repeats away before the component that has the keyboard sees them: the
-    // name field acts on Return and Escape later, when the key may be up again.
-    struct HeldRepeatFilter : public juce::KeyListener
-    {
-        explicit HeldRepeatFilter (PMFileBrowserWindow& w) : window (w) {}
-        bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return window.isHeldRepeat (key); }
-        PMFileBrowserWindow& window;
+        explicit PathListClosing (PMHeldKeyGuard& g) : guard (g) {}
+        void componentBeingDeleted (juce::Component&) override { guard.noteChange(); }
+        PMHeldKeyGuard& guard;
     };
 
-    // Everything in the window that acts on Return or Escape; other keys go up to the window.
+    void watchPathList (juce::Component& list)
+    {
+        if (pathList != nullptr)
+            pathList->removeComponentListener (&pathListClosing);
+        pathList = &list;
+        list.addComponentListener (&pathListClosing);
+    }
+
+    // Everything in the window that acts on Return or Escape (the path box drops its list
+    // on Return); other keys go up to the window.
     std::vector<juce::Component*> keyTakers()
     {
         std::vector<juce::Component*> takers { this, &content.okButton, &content.cancelButton,
                                                &content.question.overwriteButton, &content.question.cancelButton };
         for (auto* child : browser.getChildren())
-            if (dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::ListBox*> (child) != nullptr)
+            if (dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::ListBox*> (child) != nullptr
+                || dynamic_cast<juce::ComboBox*> (child) != nullptr)
                 takers.push_back (child);
         return takers;
     }
@@ -336,7 +328,7 @@ private:
     void showQuestion (const juce::String& text)
     {
         if (content.showQuestion (text))
-            noteKeysHeldThroughChange();
+            heldKeys.noteChange();
     }
 
     void escapePressed()
@@ -347,12 +339,16 @@ private:
             finish ({});
     }
 
+    // With the name as it was typed: the next key adds to it.
     void giveNameFieldTheKeyboard()
     {
-        // The Escape that ended the edit, held, would cancel the browser from there.
-        noteKeysHeldThroughChange();
+        // The key that ended the edit, held, would confirm or cancel from there.
+        heldKeys.noteChange();
         if (auto* field = nameField(); field != nullptr && isShowing())
+        {
             field->grabKeyboardFocus();
+            field->moveCaretToEnd();
+        }
     }
 
     // Follows the host's window that holds the owner: hidden with it, and back above it,
@@ -395,7 +391,9 @@ private:
         selectionChanged();
         okPressed();
     }
-    void browserRootChanged (const juce::File&) override {}
+    // A folder opened by Return, held, would confirm in it: by a row, a typed folder name
+    // or a path.
+    void browserRootChanged (const juce::File&) override { heldKeys.noteChange(); }
 
     LookAndFeel lookAndFeel;
     juce::WildcardFileFilter filter;
@@ -404,8 +402,9 @@ private:
     Answer answer;
     juce::File fileAskedAbout;
     bool keyboardGiven = false;
-    KeysDown heldThroughChange {};
-    HeldRepeatFilter heldRepeats { *this };
+    PMHeldKeyGuard heldKeys;
+    PathListClosing pathListClosing { heldKeys };
+    juce::Component::SafePointer<juce::Component> pathList;
     juce::Component::SafePointer<juce::Component> ownerComponent;
     unsigned long ownerTopLevel = 0;  // the X window that held the owner when last shown
     bool hiddenWithOwner = false;

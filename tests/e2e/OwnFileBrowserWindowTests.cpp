@@ -23,6 +23,9 @@ constexpr std::pair<int, int> firstPresetsBin { viewX + 171 + 168 - 10, viewY + 
 constexpr std::pair<int, int> cancelInTheQuestion { viewX + 13 + 172 - 125 + 216 - 8 - 58, viewY + 13 + 90 - 60 + 98 };
 constexpr int browserX = 340, browserY = 262;
 constexpr std::pair<int, int> fileNameField { browserX + 300, browserY + 432 };
+constexpr std::pair<int, int> pathBoxText { browserX + 200, browserY + 21 }, pathBoxArrow { browserX + 515, browserY + 21 };
+// The list's rows, folders first: the one folder of the test's comes after the stand-ins'.
+constexpr std::pair<int, int> secondRow { browserX + 150, browserY + 77 }, thirdRow { browserX + 150, browserY + 99 };
 
 // An older export to be replaced: a preset file with a one-byte body, as only a preset is.
 const std::string oldTake ("qseTtwbz\0\0\0\x01\x11\0\0\0*", 17);
@@ -110,6 +113,50 @@ protected:
     e2e::Display x;
     VstHost host { pluginUnderTest() };
     e2e::EditorWindow editor { x, host };
+};
+
+// The server repeats a held key after 250 ms, as on many desktops.
+class OwnFileBrowserKeys : public OwnFileBrowserThroughTheHost
+{
+protected:
+    void SetUp() override
+    {
+        OwnFileBrowserThroughTheHost::SetUp();
+        XkbSetAutoRepeatRate (x.display, XkbUseCoreKbd, 250, 33);
+        XAutoRepeatOn (x.display);
+        XSync (x.display, False);
+    }
+
+    fs::path folder() const { return fs::path (home.home) / "sub"; }
+
+    // A folder's name added to the path the path box shows.
+    void editPath (const std::string& folderName)
+    {
+        editor.quickClick (pathBoxText.first, pathBoxText.second);
+        editor.pressKey (XK_End);
+        editor.pressKey (XK_slash);
+        editor.type (folderName);
+    }
+
+    // The key held on the server, let go over the given window (focused and under the
+    // pointer) after the given time; the browser has the focus back after that.
+    void holdAndLetGoOver (KeySym key, int milliseconds, Window window, std::pair<int, int> pointer)
+    {
+        const auto browser = browserWindow ("Export Preset");
+        const auto code = XKeysymToKeycode (x.display, key);
+        XTestFakeKeyEvent (x.display, code, True, CurrentTime);
+        XSync (x.display, False);
+        editor.run (milliseconds);
+        XSetInputFocus (x.display, window, RevertToPointerRoot, CurrentTime);
+        editor.movePointer (pointer.first, pointer.second, 100);
+        XTestFakeKeyEvent (x.display, code, False, CurrentTime);
+        XSync (x.display, False);
+        editor.run (300);
+        editor.movePointer (browserX + 300, browserY + 250);
+        XSetInputFocus (x.display, browser, RevertToPointerRoot, CurrentTime);
+        XSync (x.display, False);
+        editor.run (300);
+    }
 };
 } // namespace
 
@@ -309,7 +356,6 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
     const auto browser = browserWindow ("Export Preset");
 
     // Escape held in the path box ends its edit; typing then goes to the name field.
-    constexpr std::pair<int, int> pathBoxText { browserX + 200, browserY + 21 }, pathBoxArrow { browserX + 515, browserY + 21 };
     editor.quickClick (pathBoxText.first, pathBoxText.second);
     editor.pressKey (XK_End);
     editor.pressKey (XK_x);
@@ -360,4 +406,185 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
     second.run (300);
     EXPECT_FALSE (fs::exists (fs::path (home.home) / "late.sorvelapreset"));
     EXPECT_NE (browserWindow ("Import Preset"), 0u) << "the other instance's browser stayed";
+}
+
+// A Return held on a folder opened it, and its repeats then confirmed the typed name in it,
+// or loaded the preset of the clicked name that the folder holds: the list has no row
+// selected in the new folder and passes the keys up, the name field confirms on each. The
+// press that opens a folder only opens it, however the folder was reached; a new press
+// after the release confirms in it as before.
+TEST_F (OwnFileBrowserKeys, TheReturnThatOpensAFolderOnlyOpensIt)
+{
+    // Two presets of one name, the folder's with other settings.
+    host.setParameter (4, 0.25f);
+    ASSERT_TRUE (saveAs ("outer"));
+    host.setParameter (4, 0.75f);
+    ASSERT_TRUE (saveAs ("inner"));
+    fs::create_directories (folder());
+    fs::copy_file (userPresets() / "outer.sorvelapreset", fs::path (home.home) / "take.sorvelapreset");
+    fs::copy_file (userPresets() / "inner.sorvelapreset", folder() / "take.sorvelapreset");
+    const auto loaded = [&] { return host.getParameter (4); };
+    // A preset loaded closes the preset browser, which has Load... in it.
+    const auto reopenPresetBrowser = [&] { click (nameBar); editor.run (300); };
+
+    enum class Way { row, typedFolderName, path };
+    struct Case { const char* name; bool exporting; Way way; KeySym key; };
+    const Case cases[] = {
+        { "Export, the folder's row, Return", true, Way::row, XK_Return },
+        { "Export, the folder's row, the keypad's Enter", true, Way::row, XK_KP_Enter },
+        { "Export, the folder's name typed", true, Way::typedFolderName, XK_Return },
+        { "Export, the folder's path typed", true, Way::path, XK_Return },
+        { "Load, the folder's row after a preset's", false, Way::row, XK_Return },
+        { "Load, the folder's path typed after a preset clicked", false, Way::path, XK_Return },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto title = c.exporting ? "Export Preset" : "Import Preset";
+        host.setParameter (4, 0.5f);
+        ASSERT_TRUE (opens (c.exporting ? exportButton : importButton, title));
+
+        if (c.exporting)
+            editor.type (c.way == Way::typedFolderName ? "sub" : "newname");
+        else
+            click (thirdRow);  // take.sorvelapreset, by the folder
+        if (c.way == Way::row)
+            click (secondRow);
+        else if (c.way == Way::path)
+            editPath ("sub");
+
+        editor.holdKey (c.key, c.exporting ? 450 : 1000);
+        editor.run (300);
+        const auto written = c.way == Way::typedFolderName ? folder() / "sub.sorvelapreset" : folder() / "newname.sorvelapreset";
+        if (c.exporting)
+            EXPECT_FALSE (fs::exists (written)) << "the held key wrote nothing";
+        else
+            EXPECT_FLOAT_EQ (loaded(), 0.5f) << "the held key loaded nothing";
+        if (browserWindow (title) == 0)
+        {
+            ADD_FAILURE() << "the browser closed";
+            fs::remove (written);
+            if (! c.exporting)
+                reopenPresetBrowser();
+            continue;
+        }
+
+        editor.pressKey (c.key);
+        if (c.exporting)
+            EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (written); })) << "a new press writes in the folder";
+        else
+            EXPECT_TRUE (editor.runUntil ([&] { return loaded() == 0.75f; })) << "a new press loads the folder's preset";
+        EXPECT_TRUE (closes (title));
+        fs::remove (written);
+        if (! c.exporting)
+            reopenPresetBrowser();
+    }
+}
+
+// Escape held with the path list dropped down closed the list and then cancelled the
+// browser through its repeats, with the name typed; the repeats of a Return that picked a
+// folder from the list dropped it again. The press that closes the list only closes it.
+TEST_F (OwnFileBrowserKeys, ThePressThatClosesThePathListOnlyClosesIt)
+{
+    for (const auto key : { XK_Escape, XK_Return })
+    {
+        SCOPED_TRACE (key == XK_Escape ? "Escape" : "Return on a folder of the list");
+        ASSERT_TRUE (opens (exportButton, "Export Preset"));
+        editor.type ("kept");
+        const auto windowsShown = e2e::pluginWindowsShown (x.display);
+        click (pathBoxArrow);
+        ASSERT_TRUE (editor.runUntil ([&] { return e2e::pluginWindowsShown (x.display) == windowsShown + 1; }))
+            << "the path list dropped down";
+        if (key == XK_Return)
+            editor.pressKey (XK_Down);
+
+        editor.holdKey (key, 600);
+        editor.run (300);
+        EXPECT_EQ (e2e::pluginWindowsShown (x.display), windowsShown) << "the path list stayed closed";
+        ASSERT_NE (browserWindow ("Export Preset"), 0u) << "the repeats did not cancel the browser";
+        if (e2e::pluginWindowsShown (x.display) > windowsShown)
+            editor.pressKey (XK_Escape);
+
+        // The name typed is kept (the folder picked may be one that takes no file).
+        const auto written = fs::path (home.home) / "kept.sorvelapreset";
+        if (key == XK_Escape)
+        {
+            click (fileNameField);
+            editor.pressKey (XK_Return);
+            EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (written); })) << "the name typed was kept";
+        }
+        else
+        {
+            click (fileNameField);
+            editor.pressKey (XK_Escape);
+        }
+        EXPECT_TRUE (closes ("Export Preset"));
+        fs::remove (written);
+    }
+}
+
+// After a path edit ended by Return the keyboard was nobody's, and after Escape the name
+// field had it with its text selected: what was typed next went nowhere or replaced the
+// name. The name field has it, and typing goes on after the name.
+TEST_F (OwnFileBrowserKeys, APathEditLeavesTheNameToTypeOn)
+{
+    fs::create_directories (folder());
+    struct Case { const char* name; KeySym key; fs::path written; };
+    const Case cases[] = {
+        { "Return, into the folder typed", XK_Return, folder() / "namezq.sorvelapreset" },
+        { "Escape, the edit dropped", XK_Escape, fs::path (home.home) / "namezq.sorvelapreset" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (opens (exportButton, "Export Preset"));
+        editor.type ("name");
+        editPath ("sub");
+        editor.pressKey (c.key);
+        editor.run (300);
+        editor.type ("zq");
+        editor.pressKey (XK_Return);
+        EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (c.written); })) << "typing went on after the name";
+        if (browserWindow ("Export Preset") != 0)
+            editor.pressKey (XK_Escape);
+        EXPECT_TRUE (closes ("Export Preset"));
+    }
+}
+
+// A Return held until "Replace ...?" rose and let go over another window left the key
+// held to the browser: its next press there was taken for a repeat and did nothing. A key
+// let go anywhere acts at its next press.
+TEST_F (OwnFileBrowserKeys, AKeyLetGoOverAnotherWindowActsAtItsNextPress)
+{
+    const auto other = XCreateSimpleWindow (x.display, DefaultRootWindow (x.display), 40, 700, 200, 200, 0, 0,
+                                            WhitePixel (x.display, DefaultScreen (x.display)));
+    XSelectInput (x.display, other, KeyPressMask | KeyReleaseMask);
+    XMapRaised (x.display, other);
+    XSync (x.display, False);
+
+    struct Case { const char* name; Window window; std::pair<int, int> pointer; };
+    const Case cases[] = {
+        { "the plug-in's window", editor.pluginWindow(), { 300, 150 } },
+        { "another program's window", other, { 140, 800 } },
+    };
+
+    const auto take = fs::path (home.home) / "take.sorvelapreset";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::ofstream (take) << "old take";
+        ASSERT_TRUE (opens (exportButton, "Export Preset"));
+        editor.type ("take.sorvelapreset");
+        holdAndLetGoOver (XK_Return, 450, c.window, c.pointer);
+        ASSERT_EQ (bytesOf (take), "old take") << "the held key only asked";
+        ASSERT_NE (browserWindow ("Export Preset"), 0u);
+
+        editor.pressKey (XK_Return);
+        EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "the first new press answers";
+        if (browserWindow ("Export Preset") != 0)
+            editor.pressKey (XK_Return);
+        EXPECT_TRUE (closes ("Export Preset"));
+    }
+    XDestroyWindow (x.display, other);
 }
