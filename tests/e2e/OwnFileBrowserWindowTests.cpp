@@ -573,15 +573,15 @@ TEST_F (OwnFileBrowserKeys, AKeyLetGoOverAnotherWindowActsAtItsNextPress)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::ofstream (take) << "old take";
+        std::ofstream (take, std::ios::binary) << oldTake;
         ASSERT_TRUE (opens (exportButton, "Export Preset"));
         editor.type ("take.sorvelapreset");
         holdAndLetGoOver (XK_Return, 450, c.window, c.pointer);
-        ASSERT_EQ (bytesOf (take), "old take") << "the held key only asked";
+        ASSERT_EQ (bytesOf (take), oldTake) << "the held key only asked";
         ASSERT_NE (browserWindow ("Export Preset"), 0u);
 
         editor.pressKey (XK_Return);
-        EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != "old take"; })) << "the first new press answers";
+        EXPECT_TRUE (editor.runUntil ([&] { return bytesOf (take) != oldTake; })) << "the first new press answers";
         if (browserWindow ("Export Preset") != 0)
             editor.pressKey (XK_Return);
         EXPECT_TRUE (closes ("Export Preset"));
