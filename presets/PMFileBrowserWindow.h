@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PMOwnerWindowFollower.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -13,7 +15,8 @@
 // message thread. Nothing in this window stays modal: JUCE's own dialogue box is not used,
 // and the path box edits its text without a modal state. Its owner deletes it with the
 // editor, and it answers at most once.
-class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener, private juce::Timer
+class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener,
+                            private PMOwnerWindowFollower::Delegate
 {
 public:
     // Answered with the chosen file, or a default File when the user cancels.
@@ -28,8 +31,7 @@ public:
                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                    {}, &filter, nullptr),
           content (browser),
-          answer (std::move (whenAnswered)),
-          ownerComponent (owner)
+          answer (std::move (whenAnswered))
     {
         setBackgroundColour (browser.findColour (juce::AlertWindow::backgroundColourId));
         setUsingNativeTitleBar (true);
@@ -56,18 +58,21 @@ public:
         reportKeyRepeatsAsPresses();
         centreWithSize (600, 500);
         if (owner != nullptr)
-            stayAbove (*owner);
+        {
+            follower = std::make_unique<PMOwnerWindowFollower> (*this, *owner, static_cast<PMOwnerWindowFollower::Delegate&> (*this));
+            follower->stayAbove();
+        }
         setVisible (true);
         toFront (true);
 
         // Hosts hide the plug-in's window without closing the editor: the browser follows it.
-        if (owner != nullptr)
-            startTimer (50);
+        if (follower != nullptr)
+            follower->start();
     }
 
     ~PMFileBrowserWindow() override
     {
-        stopTimer();
+        follower.reset();
         for (auto* taker : keyTakers())
             taker->removeKeyListener (&heldRepeats);
         browser.removeListener (this);
@@ -103,6 +108,8 @@ public:
     {
         if (content.question.isVisible())
             content.question.overwriteButton.grabKeyboardFocus();
+        else if (auto* pathField = openPathField())
+            pathField->grabKeyboardFocus();
         else if (auto* field = nameField())
             field->grabKeyboardFocus();
     }
@@ -155,6 +162,15 @@ private:
         {
             juce::Label::focusGained (cause);
             leaveModalState();
+        }
+
+        // The window takes the keyboard itself when it gets the X focus back, and hands it
+        // on (focusGained): a path being typed stays in the field meanwhile.
+        void textEditorFocusLost (juce::TextEditor& field) override
+        {
+            auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
+            if (window == nullptr || juce::Component::getCurrentlyFocusedComponent() != window)
+                juce::Label::textEditorFocusLost (field);
         }
 
         void leaveModalState()
@@ -274,9 +290,6 @@ private:
         return nullptr;
     }
 
-    // Marks the window as transient for the host's window that holds owner.
-    void stayAbove (const juce::Component& owner);
-
     // Return (the main key or the keypad's) and Escape: each answers, asks or dismisses.
     enum KeyFamily { returnKeys, escapeKeys, numKeyFamilies };
     using KeysDown = std::array<bool, numKeyFamilies>;
@@ -355,11 +368,39 @@ private:
             field->grabKeyboardFocus();
     }
 
-    // Follows the host's window that holds the owner: hidden with it, and back above it,
-    // or above the window the host puts it in next, when it shows again.
-    void timerCallback() override;
-    void hideWithOwner();
-    void showWithOwner();
+    // Hidden with the host's window that holds the owner, and back above it, or above the
+    // window the host puts it in next, when it shows again: where it was, with the path list
+    // closed and what was typed still there.
+    void ownerHidden() override;
+    void ownerShown() override;
+
+    // JUCE's path box, whose text field is open while a path is typed.
+    juce::ComboBox* pathBox()
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                return box;
+        return nullptr;
+    }
+
+    // The path box's text field while a path is typed into it.
+    juce::TextEditor* openPathField()
+    {
+        if (auto* box = pathBox())
+            for (auto* child : box->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    return label->getCurrentTextEditor();
+        return nullptr;
+    }
+
+    // A path being typed when the window hid; its text field would take it as entered on
+    // losing the keyboard, and the browser would go to the folder it names so far.
+    struct PathEdit
+    {
+        bool open = false;
+        juce::String text;
+        int caret = 0;
+    };
 
     void okPressed()
     {
@@ -406,9 +447,8 @@ private:
     bool keyboardGiven = false;
     KeysDown heldThroughChange {};
     HeldRepeatFilter heldRepeats { *this };
-    juce::Component::SafePointer<juce::Component> ownerComponent;
-    unsigned long ownerTopLevel = 0;  // the X window that held the owner when last shown
-    bool hiddenWithOwner = false;
+    PathEdit pathEdit;
+    std::unique_ptr<PMOwnerWindowFollower> follower;
 
     JUCE_DECLARE_NON_COPYABLE (PMFileBrowserWindow)
 };

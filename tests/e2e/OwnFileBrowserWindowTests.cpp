@@ -48,13 +48,16 @@ bool isAbove (::Display* display, Window window, Window other)
     return windowAt >= 0 && otherAt >= 0 && windowAt > otherAt;
 }
 
-class OwnFileBrowserThroughTheHost : public ::testing::Test
+template <bool withWindowManager>
+class OwnFileBrowserFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_NE (x.display, nullptr) << "needs an X display";
         ASSERT_TRUE (x.hasXTest) << "needs the XTest extension";
+        if (withWindowManager)
+            ASSERT_TRUE (windowManager->running) << "needs openbox";
         ASSERT_TRUE (host.isLoaded()) << host.loadError();
         host.prepare (44100.0, 512);
         ASSERT_TRUE (editor.opened);
@@ -105,9 +108,14 @@ protected:
         fs::path previous = fs::current_path();
     } workingFolder { home.home };
     e2e::Display x;
+    std::unique_ptr<e2e::ScopedWindowManager> windowManager { withWindowManager ? std::make_unique<e2e::ScopedWindowManager> (x.display)
+                                                                                : nullptr };
     VstHost host { pluginUnderTest() };
     e2e::EditorWindow editor { x, host };
 };
+
+using OwnFileBrowserThroughTheHost = OwnFileBrowserFixture<false>;
+using OwnFileBrowserThroughTheHostWithAWindowManager = OwnFileBrowserFixture<true>;
 } // namespace
 
 // In Ardour the browser's window fell behind the host's window at the first click into the
@@ -357,4 +365,57 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
     second.run (300);
     EXPECT_FALSE (fs::exists (fs::path (home.home) / "late.sorvelapreset"));
     EXPECT_NE (browserWindow ("Import Preset"), 0u) << "the other instance's browser stayed";
+}
+
+// In Ardour with openbox the browser came back 20 px higher each time the plug-in's window
+// was closed by its title bar and opened again, until it sat at the screen's corner with
+// its title bar above the screen; a path being typed into the path box was lost. It comes
+// back where the user left it, with what was typed.
+TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackWhereItWasWithWhatWasTyped)
+{
+    fs::create_directory (fs::path (home.home) / "deep");
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    const auto browser = browserWindow ("Export Preset");
+    ASSERT_NE (browser, 0u);
+    editor.type ("kept");
+
+    // Moved by its title bar, as a user does.
+    const auto opened = e2e::frameOf (x.display, browser);
+    ASSERT_GT (opened.width, 600) << "framed by the window manager";
+    const std::pair<int, int> grip { opened.x + 200, opened.y + 8 };
+    editor.drag ({ grip, { grip.first - 60, grip.second - 50 }, { grip.first - 190, grip.second - 140 } });
+    const auto placed = e2e::frameOf (x.display, browser);
+    ASSERT_NE (placed, opened) << "the title bar moved the window";
+
+    // A path half typed into the path box.
+    const auto area = e2e::areaOf (x.display, browser);
+    editor.quickClick (area.x + 200, area.y + 21);
+    editor.pressKey (XK_End);
+    editor.pressKey (XK_slash);
+    editor.type ("de");
+
+    std::string places;
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        XUnmapWindow (x.display, editor.window);
+        ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == 0; })) << "hidden with the host's window";
+        XMapWindow (x.display, editor.window);
+        ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == browser; })) << "back with it";
+        editor.run (300);
+        const auto back = e2e::frameOf (x.display, browser);
+        places += " (" + std::to_string (back.x) + "," + std::to_string (back.y) + ")";
+        EXPECT_EQ (back, placed) << "from (" << placed.x << "," << placed.y << "):" << places;
+    }
+    e2e::grabArea (x.display, DefaultRootWindow (x.display), 0, 0, 1280, 1024).writePng ("own-file-browser-back-where-it-was.png");
+
+    // The path goes on where it was left; the name typed first is still there too.
+    editor.type ("ep");
+    editor.pressKey (XK_Return);
+    editor.run (300);
+    const auto field = e2e::areaOf (x.display, browser);
+    editor.quickClick (field.x + 300, field.y + 432);
+    editor.pressKey (XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (fs::path (home.home) / "deep" / "kept.sorvelapreset"); }))
+        << "saved into the folder whose path was typed across the hiding";
 }
