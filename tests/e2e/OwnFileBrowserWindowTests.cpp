@@ -324,6 +324,11 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
 
     click (pathBoxArrow);
     ASSERT_TRUE (editor.runUntil ([&] { return e2e::pluginWindowsShown (x.display) == 3; })) << "the path list dropped down";
+    // The keyboard goes to another window of the plug-in's, as when a window manager hands it
+    // on from the host's window that closes: JUCE then keeps the list down by itself.
+    XSetInputFocus (x.display, browserWindow ("Import Preset"), RevertToPointerRoot, CurrentTime);
+    editor.run (300);
+    ASSERT_EQ (e2e::pluginWindowsShown (x.display), 3) << "the list stays down while the plug-in has the keyboard";
 
     // Hidden by the host: nothing of the first instance's is left on the screen.
     XUnmapWindow (x.display, editor.window);
