@@ -424,3 +424,63 @@ TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackWhereItWasWithW
     EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (fs::path (home.home) / "deep" / "kept.sorvelapreset"); }))
         << "saved into the folder whose path was typed across the hiding";
 }
+
+// A place that went off the work area while the browser was hidden, here under a panel
+// that came meanwhile, gives way to one over the plug-in's window, title bar on the work
+// area, where it can be moved and closed.
+TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackOverThePluginWhenItsPlaceIsGone)
+{
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    const auto browser = browserWindow ("Export Preset");
+    ASSERT_NE (browser, 0u);
+
+    // At the top of the screen, beside the plug-in's window.
+    XMoveWindow (x.display, browser, 650, 0);
+    ASSERT_TRUE (editor.runUntil ([&] { const auto f = e2e::frameOf (x.display, browser); return f.x == 650 && f.y == 0; }));
+
+    XUnmapWindow (x.display, editor.window);
+    ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == 0; }));
+
+    // A panel along the top right, whose 30 px the window manager keeps free.
+    const auto panel = XCreateSimpleWindow (x.display, DefaultRootWindow (x.display), 600, 0, 680, 30, 0, 0,
+                                            WhitePixel (x.display, DefaultScreen (x.display)));
+    const auto dock = XInternAtom (x.display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty (x.display, panel, XInternAtom (x.display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (&dock), 1);
+    const long strut[12] = { 0, 0, 30, 0, 0, 0, 0, 0, 600, 1279, 0, 0 };
+    XChangeProperty (x.display, panel, XInternAtom (x.display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                     PropModeReplace, reinterpret_cast<const unsigned char*> (strut), 12);
+    XSizeHints where {};
+    where.flags = USPosition;
+    XSetWMNormalHints (x.display, panel, &where);
+    XMapWindow (x.display, panel);
+    const auto workAreaTop = [&]
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        long top = -1;
+        if (XGetWindowProperty (x.display, DefaultRootWindow (x.display), XInternAtom (x.display, "_NET_WORKAREA", False), 0, 4,
+                                False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+            && data != nullptr && items == 4)
+            top = reinterpret_cast<long*> (data)[1];
+        if (data != nullptr)
+            XFree (data);
+        return top;
+    };
+    ASSERT_TRUE (editor.runUntil ([&] { return workAreaTop() == 30; })) << "the panel took the top of the screen";
+
+    XMapWindow (x.display, editor.window);
+    ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == browser; }));
+    editor.run (600);
+    e2e::grabArea (x.display, DefaultRootWindow (x.display), 0, 0, 1280, 1024).writePng ("own-file-browser-back-over-the-plugin.png");
+    const auto back = e2e::frameOf (x.display, browser);
+    EXPECT_EQ (back.x, 0) << back << ": over the plug-in's window, inside the screen";
+    EXPECT_EQ (back.y, 30) << back << ": the title bar below the panel";
+
+    // Its title bar moves it.
+    editor.drag ({ { back.x + 200, back.y + 8 }, { back.x + 260, back.y + 60 }, { back.x + 300, back.y + 108 } });
+    EXPECT_EQ (e2e::frameOf (x.display, browser).y, 130) << "moved by its title bar";
+    XDestroyWindow (x.display, panel);
+}
