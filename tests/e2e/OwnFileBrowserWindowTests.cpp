@@ -434,10 +434,15 @@ TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackOverThePluginWh
     const auto browser = browserWindow ("Export Preset");
     ASSERT_NE (browser, 0u);
 
-    // At the top of the screen, beside the plug-in's window.
-    XMoveWindow (x.display, browser, 650, 0);
-    ASSERT_TRUE (editor.runUntil ([&] { const auto f = e2e::frameOf (x.display, browser); return f.x == 650 && f.y == 0; }));
+    // Moved by its title bar to the top of the screen, beside the plug-in's window.
+    const auto opened = e2e::frameOf (x.display, browser);
+    const std::pair<int, int> grip { opened.x + 200, opened.y + 8 };
+    editor.drag ({ grip, { grip.first + 150, grip.second - 100 }, { 850, 8 } });
+    const auto placed = e2e::frameOf (x.display, browser);
+    ASSERT_LT (placed.y, 10) << placed;
+    ASSERT_GT (placed.x, 600) << placed;
 
+    editor.run (500);  // the title bar let go of some time before the host's window closes
     XUnmapWindow (x.display, editor.window);
     ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == 0; }));
 
@@ -478,6 +483,8 @@ TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackOverThePluginWh
     const auto back = e2e::frameOf (x.display, browser);
     EXPECT_EQ (back.x, 0) << back << ": over the plug-in's window, inside the screen";
     EXPECT_EQ (back.y, 30) << back << ": the title bar below the panel";
+    EXPECT_EQ (back.width, placed.width) << back << ": as large as it was";
+    EXPECT_EQ (back.height, placed.height) << back;
 
     // Its title bar moves it.
     editor.drag ({ { back.x + 200, back.y + 8 }, { back.x + 260, back.y + 60 }, { back.x + 300, back.y + 108 } });
