@@ -165,11 +165,14 @@ private:
         }
 
         // The window takes the keyboard itself when it gets the X focus back, and hands it
-        // on (focusGained): a path being typed stays in the field meanwhile.
+        // on (focusGained): a path being typed stays in the field meanwhile. A click on the
+        // window's background still ends the edit.
         void textEditorFocusLost (juce::TextEditor& field) override
         {
             auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
-            if (window == nullptr || juce::Component::getCurrentlyFocusedComponent() != window)
+            const bool focusCameBack = window != nullptr && juce::Component::getCurrentlyFocusedComponent() == window
+                                    && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+            if (! focusCameBack)
                 juce::Label::textEditorFocusLost (field);
         }
 
