@@ -80,6 +80,20 @@ protected:
         return shown;
     }
 
+    // Under openbox and a busy machine the browser now and then opens at its smallest size,
+    // 300 x 300, whatever the following does later; a user makes it larger, as this does.
+    bool atFullSize (Window browser)
+    {
+        const auto area = e2e::areaOf (x.display, browser);
+        if (area.width != 600 || area.height != 500)
+            XResizeWindow (x.display, browser, 600, 500);
+        return editor.runUntil ([&]
+        {
+            const auto now = e2e::areaOf (x.display, browser);
+            return now.width == 600 && now.height == 500;
+        });
+    }
+
     bool closes (const char* title) { return editor.runUntil ([&] { return browserWindow (title) == 0; }); }
 
     // Saves the current state as a new preset from the save-as box.
@@ -382,6 +396,7 @@ TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackWhereItWasWithW
     ASSERT_TRUE (opens (exportButton, "Export Preset"));
     const auto browser = browserWindow ("Export Preset");
     ASSERT_NE (browser, 0u);
+    ASSERT_TRUE (atFullSize (browser));
     editor.type ("kept");
 
     // Moved by its title bar, as a user does.
@@ -433,6 +448,7 @@ TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackOverThePluginWh
     ASSERT_TRUE (opens (exportButton, "Export Preset"));
     const auto browser = browserWindow ("Export Preset");
     ASSERT_NE (browser, 0u);
+    ASSERT_TRUE (atFullSize (browser));
 
     // Moved by its title bar to the top of the screen, beside the plug-in's window.
     const auto opened = e2e::frameOf (x.display, browser);

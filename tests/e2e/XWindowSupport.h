@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -284,6 +285,15 @@ public:
             _exit (127);
         }
 
+        // Openbox destroys its frames while JUCE walks up the window tree from the focused
+        // window, and the plug-in leaves X errors to its host: a host's handler reports them
+        // and goes on, where Xlib's own would end the process.
+        previousHandler = XSetErrorHandler ([] (::Display*, XErrorEvent* e)
+        {
+            std::fprintf (stderr, "X error %d of request %d ignored\n", (int) e->error_code, (int) e->request_code);
+            return 0;
+        });
+
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
         while (pid > 0 && ! isRunning() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
@@ -304,6 +314,7 @@ public:
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         std::error_code ignored;
         fs::remove_all (folder, ignored);
+        XSetErrorHandler (previousHandler);
     }
 
     bool running = false;
@@ -329,6 +340,7 @@ private:
     ::Display* display;
     std::string folder;
     pid_t pid = -1;
+    XErrorHandler previousHandler = nullptr;
 };
 
 // Where a window is on the screen, with its window manager's frame: the outermost of its
@@ -345,8 +357,23 @@ inline std::ostream& operator<< (std::ostream& out, const ScreenRectangle& r)
     return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
 }
 
+// A window manager destroys and makes frames at any moment: an error about a window that
+// went while asked about is ignored for the scope, and the answer is then empty.
+struct ScopedIgnoredXErrors
+{
+    explicit ScopedIgnoredXErrors (::Display* d) : display (d), previous (XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; })) {}
+    ~ScopedIgnoredXErrors()
+    {
+        XSync (display, False);
+        XSetErrorHandler (previous);
+    }
+    ::Display* display;
+    XErrorHandler previous;
+};
+
 inline ScreenRectangle frameOf (::Display* display, Window window)
 {
+    const ScopedIgnoredXErrors ignored (display);
     ScreenRectangle r;
     for (Window w = window; w != 0;)
     {
@@ -372,6 +399,7 @@ inline ScreenRectangle frameOf (::Display* display, Window window)
 // Where a window's own area is on the screen, without a frame.
 inline ScreenRectangle areaOf (::Display* display, Window window)
 {
+    const ScopedIgnoredXErrors ignored (display);
     XWindowAttributes attributes {};
     Window child = 0;
     int x = 0, y = 0;
