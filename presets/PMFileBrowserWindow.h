@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "presets/PMHeldKeyGuard.h"
+#include "presets/PMOwnerWindowFollower.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <utility>
@@ -14,7 +15,8 @@
 // message thread. Nothing in this window stays modal: JUCE's own dialogue box is not used,
 // and the path box edits its text without a modal state. Its owner deletes it with the
 // editor, and it answers at most once.
-class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener, private juce::Timer
+class PMFileBrowserWindow : public juce::DocumentWindow, private juce::FileBrowserListener,
+                            private PMOwnerWindowFollower::Delegate
 {
 public:
     // Answered with the chosen file, or a default File when the user cancels.
@@ -29,8 +31,7 @@ public:
                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                    {}, &filter, nullptr),
           content (browser),
-          answer (std::move (whenAnswered)),
-          ownerComponent (owner)
+          answer (std::move (whenAnswered))
     {
         setBackgroundColour (browser.findColour (juce::AlertWindow::backgroundColourId));
         setUsingNativeTitleBar (true);
@@ -57,18 +58,21 @@ public:
 
         centreWithSize (600, 500);
         if (owner != nullptr)
-            stayAbove (*owner);
+        {
+            follower = std::make_unique<PMOwnerWindowFollower> (*this, *owner, static_cast<PMOwnerWindowFollower::Delegate&> (*this));
+            follower->stayAbove();
+        }
         setVisible (true);
         toFront (true);
 
         // Hosts hide the plug-in's window without closing the editor: the browser follows it.
-        if (owner != nullptr)
-            startTimer (50);
+        if (follower != nullptr)
+            follower->start();
     }
 
     ~PMFileBrowserWindow() override
     {
-        stopTimer();
+        follower.reset();
         // The path list, still down, goes with the path box, after the guard.
         if (pathList != nullptr)
             pathList->removeComponentListener (&pathListClosing);
@@ -107,6 +111,8 @@ public:
     {
         if (content.question.isVisible())
             content.question.overwriteButton.grabKeyboardFocus();
+        else if (auto* pathField = openPathField())
+            pathField->grabKeyboardFocus();
         else if (auto* field = nameField())
             field->grabKeyboardFocus();
     }
@@ -152,6 +158,18 @@ private:
         {
             juce::Label::focusGained (cause);
             leaveModalState();
+        }
+
+        // The window takes the keyboard itself when it gets the X focus back, and hands it
+        // on (focusGained): a path being typed stays in the field meanwhile. A click on the
+        // window's background still ends the edit.
+        void textEditorFocusLost (juce::TextEditor& field) override
+        {
+            auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
+            const bool focusCameBack = window != nullptr && juce::Component::getCurrentlyFocusedComponent() == window
+                                    && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+            if (! focusCameBack)
+                juce::Label::textEditorFocusLost (field);
         }
 
         void leaveModalState()
@@ -291,9 +309,6 @@ private:
         return nullptr;
     }
 
-    // Marks the window as transient for the host's window that holds owner.
-    void stayAbove (const juce::Component& owner);
-
     // The path list takes the keys while it is down. The Escape that closes it, held,
     // would then cancel the browser, and the Return that picks from it drop it again. It
     // is deleted once closed, before a held key repeats.
@@ -351,11 +366,39 @@ private:
         }
     }
 
-    // Follows the host's window that holds the owner: hidden with it, and back above it,
-    // or above the window the host puts it in next, when it shows again.
-    void timerCallback() override;
-    void hideWithOwner();
-    void showWithOwner();
+    // Hidden with the host's window that holds the owner, and back above it, or above the
+    // window the host puts it in next, when it shows again: where it was, with the path list
+    // closed and what was typed still there.
+    void ownerHidden() override;
+    void ownerShown() override;
+
+    // JUCE's path box, whose text field is open while a path is typed.
+    juce::ComboBox* pathBox()
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                return box;
+        return nullptr;
+    }
+
+    // The path box's text field while a path is typed into it.
+    juce::TextEditor* openPathField()
+    {
+        if (auto* box = pathBox())
+            for (auto* child : box->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    return label->getCurrentTextEditor();
+        return nullptr;
+    }
+
+    // A path being typed when the window hid; its text field would take it as entered on
+    // losing the keyboard, and the browser would go to the folder it names so far.
+    struct PathEdit
+    {
+        bool open = false;
+        juce::String text;
+        int caret = 0;
+    };
 
     void okPressed()
     {
@@ -405,9 +448,8 @@ private:
     PMHeldKeyGuard heldKeys;
     PathListClosing pathListClosing { heldKeys };
     juce::Component::SafePointer<juce::Component> pathList;
-    juce::Component::SafePointer<juce::Component> ownerComponent;
-    unsigned long ownerTopLevel = 0;  // the X window that held the owner when last shown
-    bool hiddenWithOwner = false;
+    PathEdit pathEdit;
+    std::unique_ptr<PMOwnerWindowFollower> follower;
 
     JUCE_DECLARE_NON_COPYABLE (PMFileBrowserWindow)
 };

@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxext-dev libxtst-dev zlib1g-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
     xvfb xauth ca-certificates
+    openbox  # a real window manager for the window tests
     qemu-user  # runs tests on emulated processors without AVX2 or AVX
 )
 # The fonts come from the npm registry; Debian's npm only where no npm is installed.

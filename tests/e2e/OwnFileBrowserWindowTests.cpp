@@ -54,13 +54,16 @@ bool isAbove (::Display* display, Window window, Window other)
     return windowAt >= 0 && otherAt >= 0 && windowAt > otherAt;
 }
 
-class OwnFileBrowserThroughTheHost : public ::testing::Test
+template <bool withWindowManager>
+class OwnFileBrowserFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_NE (x.display, nullptr) << "needs an X display";
         ASSERT_TRUE (x.hasXTest) << "needs the XTest extension";
+        if (withWindowManager)
+            ASSERT_TRUE (windowManager->running) << "needs openbox";
         ASSERT_TRUE (host.isLoaded()) << host.loadError();
         host.prepare (44100.0, 512);
         ASSERT_TRUE (editor.opened);
@@ -81,6 +84,20 @@ protected:
         const bool shown = editor.runUntil ([&] { return browserWindow (title) != 0; });
         editor.run (300);
         return shown;
+    }
+
+    // Under openbox and a busy machine the browser now and then opens at its smallest size,
+    // 300 x 300, whatever the following does later; a user makes it larger, as this does.
+    bool atFullSize (Window browser)
+    {
+        const auto area = e2e::areaOf (x.display, browser);
+        if (area.width != 600 || area.height != 500)
+            XResizeWindow (x.display, browser, 600, 500);
+        return editor.runUntil ([&]
+        {
+            const auto now = e2e::areaOf (x.display, browser);
+            return now.width == 600 && now.height == 500;
+        });
     }
 
     bool closes (const char* title) { return editor.runUntil ([&] { return browserWindow (title) == 0; }); }
@@ -111,9 +128,14 @@ protected:
         fs::path previous = fs::current_path();
     } workingFolder { home.home };
     e2e::Display x;
+    std::unique_ptr<e2e::ScopedWindowManager> windowManager { withWindowManager ? std::make_unique<e2e::ScopedWindowManager> (x.display)
+                                                                                : nullptr };
     VstHost host { pluginUnderTest() };
     e2e::EditorWindow editor { x, host };
 };
+
+using OwnFileBrowserThroughTheHost = OwnFileBrowserFixture<false>;
+using OwnFileBrowserThroughTheHostWithAWindowManager = OwnFileBrowserFixture<true>;
 
 // The server repeats a held key after 250 ms, as on many desktops.
 class OwnFileBrowserKeys : public OwnFileBrowserThroughTheHost
@@ -365,6 +387,11 @@ TEST_F (OwnFileBrowserThroughTheHost, GoesAndComesBackWithTheHostsWindow)
 
     click (pathBoxArrow);
     ASSERT_TRUE (editor.runUntil ([&] { return e2e::pluginWindowsShown (x.display) == 3; })) << "the path list dropped down";
+    // The keyboard goes to another window of the plug-in's, as when a window manager hands it
+    // on from the host's window that closes: JUCE then keeps the list down by itself.
+    XSetInputFocus (x.display, browserWindow ("Import Preset"), RevertToPointerRoot, CurrentTime);
+    editor.run (300);
+    ASSERT_EQ (e2e::pluginWindowsShown (x.display), 3) << "the list stays down while the plug-in has the keyboard";
 
     // Hidden by the host: nothing of the first instance's is left on the screen.
     XUnmapWindow (x.display, editor.window);
@@ -587,4 +614,126 @@ TEST_F (OwnFileBrowserKeys, AKeyLetGoOverAnotherWindowActsAtItsNextPress)
         EXPECT_TRUE (closes ("Export Preset"));
     }
     XDestroyWindow (x.display, other);
+}
+
+// In Ardour with openbox the browser came back 20 px higher each time the plug-in's window
+// was closed by its title bar and opened again, until it sat at the screen's corner with
+// its title bar above the screen; a path being typed into the path box was lost. It comes
+// back where the user left it, with what was typed.
+TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackWhereItWasWithWhatWasTyped)
+{
+    fs::create_directory (fs::path (home.home) / "deep");
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    const auto browser = browserWindow ("Export Preset");
+    ASSERT_NE (browser, 0u);
+    ASSERT_TRUE (atFullSize (browser));
+    editor.type ("kept");
+
+    // Moved by its title bar, as a user does.
+    const auto opened = e2e::frameOf (x.display, browser);
+    ASSERT_GT (opened.width, 600) << "framed by the window manager";
+    const std::pair<int, int> grip { opened.x + 200, opened.y + 8 };
+    editor.drag ({ grip, { grip.first - 60, grip.second - 50 }, { grip.first - 190, grip.second - 140 } });
+    const auto placed = e2e::frameOf (x.display, browser);
+    ASSERT_NE (placed, opened) << "the title bar moved the window";
+
+    // A path half typed into the path box.
+    const auto area = e2e::areaOf (x.display, browser);
+    editor.quickClick (area.x + 200, area.y + 21);
+    editor.pressKey (XK_End);
+    editor.pressKey (XK_slash);
+    editor.type ("de");
+
+    std::string places;
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        XUnmapWindow (x.display, editor.window);
+        ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == 0; })) << "hidden with the host's window";
+        XMapWindow (x.display, editor.window);
+        ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == browser; })) << "back with it";
+        editor.run (300);
+        const auto back = e2e::frameOf (x.display, browser);
+        places += " (" + std::to_string (back.x) + "," + std::to_string (back.y) + ")";
+        EXPECT_EQ (back, placed) << "from (" << placed.x << "," << placed.y << "):" << places;
+    }
+    e2e::grabArea (x.display, DefaultRootWindow (x.display), 0, 0, 1280, 1024).writePng ("own-file-browser-back-where-it-was.png");
+
+    // The path goes on where it was left; the name typed first is still there too.
+    editor.type ("ep");
+    editor.pressKey (XK_Return);
+    editor.run (300);
+    const auto field = e2e::areaOf (x.display, browser);
+    editor.quickClick (field.x + 300, field.y + 432);
+    editor.pressKey (XK_Return);
+    EXPECT_TRUE (editor.runUntil ([&] { return fs::is_regular_file (fs::path (home.home) / "deep" / "kept.sorvelapreset"); }))
+        << "saved into the folder whose path was typed across the hiding";
+}
+
+// A place that went off the work area while the browser was hidden, here under a panel
+// that came meanwhile, gives way to one over the plug-in's window, title bar on the work
+// area, where it can be moved and closed.
+TEST_F (OwnFileBrowserThroughTheHostWithAWindowManager, ComesBackOverThePluginWhenItsPlaceIsGone)
+{
+    ASSERT_TRUE (opens (exportButton, "Export Preset"));
+    const auto browser = browserWindow ("Export Preset");
+    ASSERT_NE (browser, 0u);
+    ASSERT_TRUE (atFullSize (browser));
+
+    // Moved by its title bar to the top of the screen, beside the plug-in's window.
+    const auto opened = e2e::frameOf (x.display, browser);
+    const std::pair<int, int> grip { opened.x + 200, opened.y + 8 };
+    editor.drag ({ grip, { grip.first + 150, grip.second - 100 }, { 850, 8 } });
+    const auto placed = e2e::frameOf (x.display, browser);
+    ASSERT_LT (placed.y, 10) << placed;
+    ASSERT_GT (placed.x, 600) << placed;
+
+    editor.run (500);  // the title bar let go of some time before the host's window closes
+    XUnmapWindow (x.display, editor.window);
+    ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == 0; }));
+
+    // A panel along the top right, whose 30 px the window manager keeps free.
+    const auto panel = XCreateSimpleWindow (x.display, DefaultRootWindow (x.display), 600, 0, 680, 30, 0, 0,
+                                            WhitePixel (x.display, DefaultScreen (x.display)));
+    const auto dock = XInternAtom (x.display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty (x.display, panel, XInternAtom (x.display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (&dock), 1);
+    const long strut[12] = { 0, 0, 30, 0, 0, 0, 0, 0, 600, 1279, 0, 0 };
+    XChangeProperty (x.display, panel, XInternAtom (x.display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                     PropModeReplace, reinterpret_cast<const unsigned char*> (strut), 12);
+    XSizeHints where {};
+    where.flags = USPosition;
+    XSetWMNormalHints (x.display, panel, &where);
+    XMapWindow (x.display, panel);
+    const auto workAreaTop = [&]
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        long top = -1;
+        if (XGetWindowProperty (x.display, DefaultRootWindow (x.display), XInternAtom (x.display, "_NET_WORKAREA", False), 0, 4,
+                                False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+            && data != nullptr && items == 4)
+            top = reinterpret_cast<long*> (data)[1];
+        if (data != nullptr)
+            XFree (data);
+        return top;
+    };
+    ASSERT_TRUE (editor.runUntil ([&] { return workAreaTop() == 30; })) << "the panel took the top of the screen";
+
+    XMapWindow (x.display, editor.window);
+    ASSERT_TRUE (editor.runUntil ([&] { return browserWindow ("Export Preset") == browser; }));
+    editor.run (600);
+    e2e::grabArea (x.display, DefaultRootWindow (x.display), 0, 0, 1280, 1024).writePng ("own-file-browser-back-over-the-plugin.png");
+    const auto back = e2e::frameOf (x.display, browser);
+    EXPECT_EQ (back.x, 0) << back << ": over the plug-in's window, inside the screen";
+    EXPECT_EQ (back.y, 30) << back << ": the title bar below the panel";
+    EXPECT_EQ (back.width, placed.width) << back << ": as large as it was";
+    EXPECT_EQ (back.height, placed.height) << back;
+
+    // Its title bar moves it.
+    editor.drag ({ { back.x + 200, back.y + 8 }, { back.x + 260, back.y + 60 }, { back.x + 300, back.y + 108 } });
+    EXPECT_EQ (e2e::frameOf (x.display, browser).y, 130) << "moved by its title bar";
+    XDestroyWindow (x.display, panel);
 }

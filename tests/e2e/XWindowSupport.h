@@ -19,6 +19,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -32,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +250,165 @@ struct Display
     bool hasXTest = false;
 };
 
+// Openbox managing the private X server's windows until the end of the scope, as on a
+// desktop: it frames each window with a title bar and border, places it and hands out the
+// focus. Its rules keep the host's windows (named "Host") at the screen's top-left corner
+// without a frame, so that window and screen coordinates still agree there.
+class ScopedWindowManager
+{
+public:
+    explicit ScopedWindowManager (::Display* d) : display (d)
+    {
+        char pattern[] = "/tmp/sorvela-wm-XXXXXX";
+        folder = mkdtemp (pattern);
+        const auto config = fs::path (folder) / "rc.xml";
+        std::ofstream (config) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout></theme>
+  <desktops><number>1</number></desktops>
+  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+  <applications>
+    <application title="Host">
+      <decor>no</decor>
+      <position force="yes"><x>0</x><y>0</y></position>
+    </application>
+  </applications>
+</openbox_config>
+)";
+        pid = fork();
+        if (pid == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+            execlp ("openbox", "openbox", "--sm-disable", "--config-file", config.c_str(), (char*) nullptr);
+            _exit (127);
+        }
+
+        // Openbox destroys its frames while JUCE walks up the window tree from the focused
+        // window, and the plug-in leaves X errors to its host: a host's handler reports them
+        // and goes on, where Xlib's own would end the process.
+        previousHandler = XSetErrorHandler ([] (::Display*, XErrorEvent* e)
+        {
+            std::fprintf (stderr, "X error %d of request %d ignored\n", (int) e->error_code, (int) e->request_code);
+            return 0;
+        });
+
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (pid > 0 && ! isRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        running = pid > 0 && isRunning();
+    }
+
+    ~ScopedWindowManager()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            int status = 0;
+            waitpid (pid, &status, 0);
+        }
+        // Gone when its check window is: the windows it framed are back on the root.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (isRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        std::error_code ignored;
+        fs::remove_all (folder, ignored);
+        XSetErrorHandler (previousHandler);
+    }
+
+    bool running = false;
+
+private:
+    // A window manager names its check window on the root, as the desktop's standards ask.
+    bool isRunning() const
+    {
+        const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XSync (display, False);
+        const bool found = XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &type,
+                                               &format, &items, &after, &data) == Success
+                        && data != nullptr && items == 1;
+        if (data != nullptr)
+            XFree (data);
+        return found;
+    }
+
+    ::Display* display;
+    std::string folder;
+    pid_t pid = -1;
+    XErrorHandler previousHandler = nullptr;
+};
+
+// Where a window is on the screen, with its window manager's frame: the outermost of its
+// ancestors below the root.
+struct ScreenRectangle
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator== (const ScreenRectangle& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    bool operator!= (const ScreenRectangle& o) const { return ! operator== (o); }
+};
+
+inline std::ostream& operator<< (std::ostream& out, const ScreenRectangle& r)
+{
+    return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+
+// A window manager destroys and makes frames at any moment: an error about a window that
+// went while asked about is ignored for the scope, and the answer is then empty.
+struct ScopedIgnoredXErrors
+{
+    explicit ScopedIgnoredXErrors (::Display* d) : display (d), previous (XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; })) {}
+    ~ScopedIgnoredXErrors()
+    {
+        XSync (display, False);
+        XSetErrorHandler (previous);
+    }
+    ::Display* display;
+    XErrorHandler previous;
+};
+
+inline ScreenRectangle frameOf (::Display* display, Window window)
+{
+    const ScopedIgnoredXErrors ignored (display);
+    ScreenRectangle r;
+    for (Window w = window; w != 0;)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
+            return {};
+        if (children != nullptr)
+            XFree (children);
+        if (parent == root)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, w, &attributes) == 0)
+                return {};
+            r = { attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                  attributes.height + 2 * attributes.border_width };
+        }
+        w = parent == root ? 0 : parent;
+    }
+    return r;
+}
+
+// Where a window's own area is on the screen, without a frame.
+inline ScreenRectangle areaOf (::Display* display, Window window)
+{
+    const ScopedIgnoredXErrors ignored (display);
+    XWindowAttributes attributes {};
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes (display, window, &attributes) == 0
+        || XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0)
+        return {};
+    return { x, y, attributes.width, attributes.height };
+}
+
 // What the server shows of a rectangle of a window (the root window for the screen).
 inline Picture grabArea (::Display* display, Window window, int x, int y, int width, int height)
 {
@@ -363,8 +524,11 @@ public:
         }
 
         window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, (unsigned) width, (unsigned) height, 0, 0, 0);
+        XStoreName (display, window, "Host");
         XMapWindow (display, window);
-        XSync (display, False);
+        // A window manager maps it in its own time, and only a mapped window takes the focus.
+        for (int i = 0; i < 100 && ! isViewable (window); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
         opened = host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window)) == 1;
         // As a window manager does for the host's window: keys go to it, and to the plug-in's
         // window inside it under the pointer, whatever the plug-in's own focus requests did.
@@ -546,6 +710,12 @@ public:
     }
 
     Picture grab() { return grabArea (display, window, 0, 0, width, height); }
+
+    bool isViewable (Window w) const
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, w, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
 
     // The edits of one parameter, as "begin", "automate" and "end".
     std::vector<std::string> editsOf (int index) const
