@@ -2,6 +2,7 @@
 // include of its module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "editor/XErrorIsolation.h"
+#include "toolkit/TQX11Functions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,12 +17,9 @@ namespace
 using ErrorHandler = int (*) (::Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
-// The plug-in does not link libX11: JUCE loads it by name, and so do we, which gives the
-// same library and so the same, process-wide handler.
 SetErrorHandler xSetErrorHandler()
 {
-    static juce::DynamicLibrary library ("libX11.so.6");
-    static const auto function = reinterpret_cast<SetErrorHandler> (library.getFunction ("XSetErrorHandler"));
+    static const auto function = TQKIT::x11Function<SetErrorHandler> ("XSetErrorHandler");
     return function;
 }
 

@@ -23,20 +23,15 @@ void PMFileBrowserWindow::ownerHidden()
     if (isAnswered())
         return follower->stop();
 
-    if (auto* box = pathBox())
-    {
-        // The path list drops down in a window of its own.
-        if (box->isPopupActive())
-            box->hidePopup();
+    // The path list drops down in a window of its own.
+    if (auto* box = pathBox(); box != nullptr && box->isPopupActive())
+        box->hidePopup();
 
-        pathEdit = {};
-        for (auto* child : box->getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                if (auto* field = label->getCurrentTextEditor())
-                {
-                    pathEdit = { true, field->getText(), field->getCaretPosition() };
-                    label->hideEditor (true);
-                }
+    pathEdit = {};
+    if (auto* field = openPathField())
+    {
+        pathEdit = { true, field->getText(), field->getCaretPosition() };
+        pathLabel()->hideEditor (true);
     }
 
     follower->rememberPlace();
@@ -55,20 +50,18 @@ void PMFileBrowserWindow::ownerShown()
     }
     bringToFront();
 
-    if (auto* box = pathBox(); box != nullptr && std::exchange (pathEdit.open, false))
-        for (auto* child : box->getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-            {
-                label->showEditor();
-                if (auto* field = label->getCurrentTextEditor())
-                {
-                    field->setText (pathEdit.text, false);
-                    field->setCaretPosition (pathEdit.caret);
-                }
-                // Reopened by code, the field stays modal: nothing else would leave that.
-                if (label->isCurrentlyModal (false))
-                    label->exitModalState (0);
-            }
+    if (auto* label = pathLabel(); label != nullptr && std::exchange (pathEdit.open, false))
+    {
+        label->showEditor();
+        if (auto* field = label->getCurrentTextEditor())
+        {
+            field->setText (pathEdit.text, false);
+            field->setCaretPosition (pathEdit.caret);
+        }
+        // Reopened by code, the field stays modal: nothing else would leave that.
+        if (label->isCurrentlyModal (false))
+            label->exitModalState (0);
+    }
 }
 
 void PMFileBrowserWindow::bringToFront()

@@ -183,18 +183,20 @@ private:
         // without it.
         void textEditorReturnKeyPressed (juce::TextEditor& field) override
         {
-            const bool byKey = field.hasKeyboardFocus (false);
-            auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
-            juce::Label::textEditorReturnKeyPressed (field);
-            if (window != nullptr && byKey)
-                window->giveNameFieldTheKeyboard();
+            endEdit (field, [&] { juce::Label::textEditorReturnKeyPressed (field); });
         }
 
         void textEditorEscapeKeyPressed (juce::TextEditor& field) override
         {
+            endEdit (field, [&] { juce::Label::textEditorEscapeKeyPressed (field); });
+        }
+
+        template <typename EndByLabel>
+        void endEdit (juce::TextEditor& field, EndByLabel endByLabel)
+        {
             const bool byKey = field.hasKeyboardFocus (false);
             auto* window = findParentComponentOfClass<PMFileBrowserWindow>();
-            juce::Label::textEditorEscapeKeyPressed (field);
+            endByLabel();
             if (window != nullptr && byKey)
                 window->giveNameFieldTheKeyboard();
         }
@@ -381,14 +383,20 @@ private:
         return nullptr;
     }
 
-    // The path box's text field while a path is typed into it.
-    juce::TextEditor* openPathField()
+    // The path box's text, which opens a text field while a path is typed into it.
+    juce::Label* pathLabel()
     {
         if (auto* box = pathBox())
             for (auto* child : box->getChildren())
                 if (auto* label = dynamic_cast<juce::Label*> (child))
-                    return label->getCurrentTextEditor();
+                    return label;
         return nullptr;
+    }
+
+    juce::TextEditor* openPathField()
+    {
+        auto* label = pathLabel();
+        return label != nullptr ? label->getCurrentTextEditor() : nullptr;
     }
 
     // A path being typed when the window hid; its text field would take it as entered on

@@ -2,18 +2,7 @@
 // include of its module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "presets/PMHeldKeyGuard.h"
-
-namespace
-{
-// JUCE loads libX11 by name and leaves out the functions below: ours come from the same
-// library.
-template <typename Function>
-Function x11Function (const char* name)
-{
-    static juce::DynamicLibrary library ("libX11.so.6");
-    return reinterpret_cast<Function> (library.getFunction (name));
-}
-} // namespace
+#include "toolkit/TQX11Functions.h"
 
 PMHeldKeyGuard::KeyStates PMHeldKeyGuard::readKeyStates()
 {
@@ -25,7 +14,7 @@ PMHeldKeyGuard::KeyStates PMHeldKeyGuard::readKeyStates()
                      juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::escapeKey) };
 
     auto* xWindowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    static const auto query = x11Function<int (*) (::Display*, char*)> ("XQueryKeymap");
+    static const auto query = TQKIT::x11Function<int (*) (::Display*, char*)> ("XQueryKeymap");
     if (xWindowSystem == nullptr || xWindowSystem->getDisplay() == nullptr || query == nullptr)
         return keys;
 

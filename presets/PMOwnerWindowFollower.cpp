@@ -2,20 +2,12 @@
 // include of its module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "presets/PMOwnerWindowFollower.h"
+#include "toolkit/TQX11Functions.h"
 
 namespace
 {
 using X11 = juce::X11Symbols;
 using WindowId = PMOwnerWindowFollower::WindowId;
-
-// JUCE loads libX11 by name and leaves out the functions below: ours come from the same
-// library.
-template <typename Function>
-Function x11Function (const char* name)
-{
-    static juce::DynamicLibrary library ("libX11.so.6");
-    return reinterpret_cast<Function> (library.getFunction (name));
-}
 
 // Up to `count` 32-bit items of a window's property; none when the window has gone.
 std::vector<long> longsOf (::Display* display, ::Window window, const char* name, long count)
@@ -215,8 +207,8 @@ public:
     void placeFrameAt (WindowId window, juce::Point<int> topLeft) override
     {
         auto* d = display();
-        static const auto getHints = x11Function<int (*) (::Display*, ::Window, XSizeHints*, long*)> ("XGetWMNormalHints");
-        static const auto move = x11Function<int (*) (::Display*, ::Window, int, int)> ("XMoveWindow");
+        static const auto getHints = TQKIT::x11Function<int (*) (::Display*, ::Window, XSizeHints*, long*)> ("XGetWMNormalHints");
+        static const auto move = TQKIT::x11Function<int (*) (::Display*, ::Window, int, int)> ("XMoveWindow");
         if (d == nullptr || window == 0 || move == nullptr)
             return;
 

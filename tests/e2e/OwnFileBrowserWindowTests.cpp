@@ -118,6 +118,18 @@ protected:
 
     fs::path userPresets() const { return fs::path (home.home) / ".config/Application Support/Tessiq/Sorvela/User Presets"; }
 
+    // An older export on the disk, and Export with its name typed: Return then asks first.
+    bool exportOverAnOldTake()
+    {
+        std::ofstream (take(), std::ios::binary) << oldTake;
+        if (! opens (exportButton, "Export Preset"))
+            return false;
+        editor.type ("take.sorvelapreset");
+        return true;
+    }
+
+    fs::path take() const { return fs::path (home.home) / "take.sorvelapreset"; }
+
     e2e::ScopedHome home;
     // Whatever the machine has installed, JUCE shows its own browser.
     e2e::ScopedNoNativeFileDialogues ownDialogues { home.home };
@@ -275,10 +287,8 @@ TEST_F (OwnFileBrowserThroughTheHost, AHeldReturnNeverAnswersTheQuestionItRaised
     click (cancelInTheQuestion);
 
     // The own browser's question.
-    const auto take = fs::path (home.home) / "take.sorvelapreset";
-    std::ofstream (take, std::ios::binary) << oldTake;
-    ASSERT_TRUE (opens (exportButton, "Export Preset"));
-    editor.type ("take.sorvelapreset");
+    const auto take = this->take();
+    ASSERT_TRUE (exportOverAnOldTake());
     editor.holdKey (XK_Return, 450);
     editor.run (300);
     e2e::grabArea (x.display, DefaultRootWindow (x.display), browserX, browserY, 600, 500).writePng ("own-file-browser-held-return.png");
@@ -311,13 +321,11 @@ TEST_F (OwnFileBrowserThroughTheHost, HeldKeysNeverActTwiceOnTheReplaceQuestion)
         { "Escape with the question holding the keyboard", XK_Escape, Action::dismissFromTheQuestion, 600 },
     };
 
-    const auto take = fs::path (home.home) / "take.sorvelapreset";
+    const auto take = this->take();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::ofstream (take, std::ios::binary) << oldTake;
-        ASSERT_TRUE (opens (exportButton, "Export Preset"));
-        editor.type ("take.sorvelapreset");
+        ASSERT_TRUE (exportOverAnOldTake());
 
         if (c.action == Action::raise)
         {
@@ -596,13 +604,11 @@ TEST_F (OwnFileBrowserKeys, AKeyLetGoOverAnotherWindowActsAtItsNextPress)
         { "another program's window", other, { 140, 800 } },
     };
 
-    const auto take = fs::path (home.home) / "take.sorvelapreset";
+    const auto take = this->take();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::ofstream (take, std::ios::binary) << oldTake;
-        ASSERT_TRUE (opens (exportButton, "Export Preset"));
-        editor.type ("take.sorvelapreset");
+        ASSERT_TRUE (exportOverAnOldTake());
         holdAndLetGoOver (XK_Return, 450, c.window, c.pointer);
         ASSERT_EQ (bytesOf (take), oldTake) << "the held key only asked";
         ASSERT_NE (browserWindow ("Export Preset"), 0u);
